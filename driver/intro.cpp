@@ -1,0 +1,63 @@
+#include "driver/intro.h"
+
+#include "display/frame_buffer.h"
+#include "display/palette.h"
+#include "driver/shutdown.h"
+#include "effects/melting_disk.h"
+#include "effects/picture_spray.h"
+#include "effects/point_cloud.h"
+#include "effects/smoothing.h"
+#include "music/music.h"
+#include "music/sound_setup.h"
+#include "pictures/data_file.h"
+
+namespace {
+
+constexpr uint16_t kInitialPointCount = 1001;
+
+// The data file test: found and closable, or the run ends quietly.
+void TestDataFile() {
+  if (!OpenDataFile()) Shutdown(1);
+  if (!CloseDataFile()) Shutdown(1);
+}
+
+}  // namespace
+
+void RunIntro() {
+  PointCount = kInitialPointCount;
+  BuildQuarterTable();
+
+  // The buffers come before any question and any sound.
+  Buffer1 = AllocateFrameBuffer(kFrameBufferParagraphs);
+  Buffer2 = AllocateFrameBuffer(kFrameBufferParagraphs);
+  Buffer3 = AllocateFrameBuffer(kFrameBufferParagraphs);
+
+  SoundSetupDialog();
+
+  // Loading the module once proves that it fits; the second load starts the song
+  // that plays to the end of the run.
+  ConsoleWrite("Testing free memory...");
+  LoadMusic(kMusicFileName);
+  UnloadMusic();
+  ConsoleWrite("OK");
+  LoadMusic(kMusicFileName);
+
+  SavedTickHandler = GetTickHandler();
+  SetTickHandler(EscapeWatch);  // installed, not armed yet
+
+  TestDataFile();
+  if (!OpenDataFile()) AbortIntro("emberfog.dat: cannot be opened again after the test");
+  LoadPicture(kOpeningPictureLength, Buffer3);
+
+  SetGraphicsMode();
+  WatchEnabled = 1;
+  BlackPalette();
+  CopyFrame(Buffer3, Screen);
+  FadeInPalette();
+
+  RunPointCloudScene();
+  RunMeltingDiskScene();
+  RunPictureSprayScene();
+
+  Shutdown(0);
+}

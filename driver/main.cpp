@@ -1,0 +1,4 @@
+// The intro takes no arguments: it asks for its sound settings on the terminal.
+#include "driver/intro.h"
+
+int main() { RunIntro(); }

@@ -1,0 +1,4 @@
+// The second scene: a disk of coloured noise that melts, under a picture.
+#pragma once
+
+void RunMeltingDiskScene();

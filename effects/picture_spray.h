@@ -1,0 +1,4 @@
+// The third scene: a picture that condenses out of sprayed points.
+#pragma once
+
+void RunPictureSprayScene();

@@ -1,0 +1,64 @@
+#include "pictures/data_file.h"
+
+#include <cstdio>
+
+#include "driver/shutdown.h"
+#include "pictures/pcx.h"
+
+uint16_t DataFile;
+
+namespace {
+
+// Where the next read begins, for the report of a failed read.
+uint32_t ReadPosition;
+
+constexpr uint16_t kPictureLengths[] = {kOpeningPictureLength, kBandsPictureLength,
+                                        kMeltPictureLength, kOverlayPictureLength,
+                                        kSourcePictureLength};
+
+// The picture whose stored bytes begin at `offset`, counted from 1; 0 if none does.
+int PictureAt(uint32_t offset) {
+  uint32_t start = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (offset == start) return i + 1;
+    start += kPictureLengths[i];
+  }
+  return 0;
+}
+
+[[noreturn]] void FailRead(uint16_t expected, uint16_t read) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "%s: picture %d at offset %u: expected %u bytes, read %u", kDataFileName,
+                PictureAt(ReadPosition), unsigned(ReadPosition), unsigned(expected),
+                unsigned(read));
+  AbortIntro(line);
+}
+
+}  // namespace
+
+bool OpenDataFile() {
+  ReadPosition = 0;
+  return DosOpenFile(kDataFileName, &DataFile);
+}
+
+bool CloseDataFile() {
+  if (DataFile == 0) return true;
+  const bool closed = DosCloseFile(DataFile);
+  DataFile = 0;
+  return closed;
+}
+
+void SeekDataFile(uint32_t offset) {
+  ReadPosition = offset;
+  if (!DosSeekFile(DataFile, offset)) FailRead(0, 0);
+}
+
+void LoadPicture(uint16_t length, FrameBuffer destination) {
+  uint16_t read = 0;
+  if (!DosReadFile(DataFile, FrameBytes(Buffer1), length, &read) || read != length) {
+    FailRead(length, read);
+  }
+  ReadPosition += length;
+  DecodePcx(Buffer1, destination, length);
+}
