@@ -1,0 +1,12 @@
+// The kit's own end of the program, for a failure of any of its operations.
+#pragma once
+
+// Undoes what the kit set up, returns to text mode, writes "MIDAS Error: " and the
+// text, and ends the program with exit code 0.
+[[noreturn]] void KitErrorExit(const char* text);
+// The same end for an option that the parser does not accept: "MIDAS parser error: ".
+[[noreturn]] void KitParserErrorExit(const char* text);
+
+// Provided by each backend: stops the music and closes the output, whatever state the
+// kit is in; safe to call twice.
+void KitUndoSetup();

@@ -1,0 +1,27 @@
+// What the kit's shared half and its two outputs (real time, offline) share.
+#pragma once
+
+#include <memory>
+
+#include "soundkit/kit.h"
+#include "soundkit/module_player.h"
+#include "soundkit/settings.h"
+
+struct KitModule {
+  explicit KitModule(const std::vector<uint8_t>& file) : player(file) {}
+  ModulePlayer player;
+};
+
+struct KitPlayer {
+  KitPlayInfo info;  // the record that KitQueryInfo points at
+};
+
+// The player of the playing module; its record holds the last answer.
+extern KitPlayer CurrentPlayer;
+
+// How the settings render: rate, channels, the mixer's gain, surround.
+RenderSettings RenderSettingsFor(const KitSettings& settings, uint32_t outputRate);
+
+// ---- provided by each output ----
+// Whether the machine's sound output can be opened now (detection).
+bool BackendOutputAvailable();

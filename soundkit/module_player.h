@@ -1,0 +1,44 @@
+// The module player: libopenmpt rendering one frame at a time, so that the first
+// frame of every row is known exactly.
+#pragma once
+
+#include <cstdint>
+#include <libopenmpt/libopenmpt.hpp>
+#include <vector>
+
+// A row began to play with this frame (counted from the start of playback).
+struct RowStart {
+  uint64_t frame;
+  uint16_t position;  // order position
+  uint16_t row;
+};
+
+struct RenderSettings {
+  uint32_t rate;
+  uint8_t channels;  // 1 or 2
+  float gain;        // applied to every sample of the float render
+  bool widened;      // surround: a stereo image twice as wide
+};
+
+class ModulePlayer {
+ public:
+  // Throws when the player cannot take the module.
+  explicit ModulePlayer(const std::vector<uint8_t>& file);
+
+  // Playback from order position 0, row 0 of subsong 0, going on from there when the
+  // song ends, undithered.
+  void Start(const RenderSettings& settings);
+
+  // Renders the next frame into `out` (one float per channel, times the gain). Returns
+  // true when a new row begins with this frame, and puts it in `started`.
+  bool RenderFrame(float* out, RowStart* started);
+
+  uint64_t FramesRendered() const { return frames_; }
+
+ private:
+  openmpt::module module_;
+  RenderSettings settings_{};
+  uint64_t frames_ = 0;
+  int32_t position_ = -1;
+  int32_t row_ = -1;
+};

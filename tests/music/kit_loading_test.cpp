@@ -1,0 +1,88 @@
+// Loading a module through the kit: each failure is the kit's error exit, with its
+// exact line on a cleared text screen and exit code 0.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "music/music.h"
+#include "platform/offline/offline.h"
+#include "platform/pc.h"
+#include "soundkit/kit.h"
+#include "tests/music/kit_test_support.h"
+#include "tests/support/child_run.h"
+
+namespace {
+
+// The start-up around the load, in a child: the kit set up, graphics on to see that
+// the exit returns to text mode, the memory test line, the load.
+ChildResult LoadInChild(const std::string& path) {
+  return RunInChild([&] {
+    offline::SetExitHook([](int) {
+      const std::string mode = "video mode " + std::to_string(offline::VideoMode()) + "\n";
+      (void)!::write(STDOUT_FILENO, mode.data(), mode.size());
+    });
+    KitSetDefaults();
+    KitParseOption("s4");
+    KitInit();
+    BiosSetVideoMode(kGraphicsMode13h);
+    ConsoleWrite("Testing free memory...");
+    LoadMusic(path.c_str());
+    ConsoleWrite("OK");
+    DosExit(0);
+  });
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
+TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeZero) {
+  const std::vector<uint8_t> module = EncodeS3m(JumpingModule());
+  std::vector<uint8_t> badOrder = module;
+  badOrder[0x60 + 1] = 9;  // a pattern the module does not have
+  std::vector<uint8_t> notScrm = module;
+  notScrm[0x2C] = 'X';
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;  // empty: no file at all
+    const char* line;
+  } cases[] = {
+      {"missing", {}, "MIDAS Error: File does not exist"},
+      {"text, not a module", std::vector<uint8_t>(200, 'a'), "MIDAS Error: Invalid module file"},
+      {"not an S3M signature", notScrm, "MIDAS Error: Invalid module file"},
+      {"header cut", Cut(module, 0x50), "MIDAS Error: Invalid module file"},
+      {"order list cut", Cut(module, 0x63), "MIDAS Error: Invalid module file"},
+      {"sample data cut", Cut(module, module.size() - 1), "MIDAS Error: Invalid module file"},
+      {"cut in the patterns", Cut(module, module.size() / 2 + 8), "MIDAS Error: Invalid module file"},
+      {"order entry out of range", badOrder, "MIDAS Error: Invalid module file"},
+      {"the whole module loads", module, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TestFilePath("load.s3m");
+    ::unlink(path.c_str());
+    if (!c.bytes.empty()) WriteFile(path, c.bytes);
+    const ChildResult result = LoadInChild(path);
+    EXPECT_EQ(result.exitCode, 0);
+    if (c.line == nullptr) {
+      EXPECT_EQ(result.output, "Testing free memory...OKvideo mode 19\n");
+    } else {
+      // Off a terminal, the switch to text mode only ends the line in hand.
+      EXPECT_EQ(result.output, "Testing free memory...\n" + std::string(c.line) + "\nvideo mode 3\n");
+    }
+    ::unlink(path.c_str());
+  }
+}
+
+TEST(KitLoading, UnreadableFileIsAReadFailure) {
+  // A directory opens but cannot be read.
+  const std::string path = TestFilePath("directory.s3m");
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  const ChildResult result = LoadInChild(path);
+  ::rmdir(path.c_str());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, "Testing free memory...\nMIDAS Error: Unable to read file\nvideo mode 3\n");
+}
+
+}  // namespace
