@@ -200,7 +200,7 @@ class Song {
         gliding.glideSpeed = 0x06;
         score_.Melody(kBassChannel, row, kBass, v * 3 / 4, "D2/16 | ~Bb1/16 | ~G1/16 |", gliding);
       } else if (row > Cue(11, 16) && row < Cue(12, 0)) {
-        continue;
+        continue;  // the breakdown's line above covers these bars
       } else if (row < kLanding) {
         Line(kBassChannel, row, r, v,
              {{0, 2, 1}, {0, 2, 0}, {12, 2, 0}, {0, 2, 0}, {0, 2, 1}, {0, 2, 0}, {12, 2, 0}, {7, 2, 0}});
@@ -305,8 +305,7 @@ class Song {
   // A second voice under the finale: the nearest chord tone at least a minor third
   // below each melody note.
   void Harmony(int first, int last) {
-    Phrasing soft;
-    soft.vibrato = 0x42;
+    constexpr uint8_t kSoftVibrato = 0x42;
     for (int row = first; row < last; ++row) {
       const Cell& melody = score_.At(kLeadChannel, row);
       if (melody.note >= kNoteCut) continue;
@@ -322,7 +321,7 @@ class Song {
     }
     for (int row = first; row < last; ++row)
       if (score_.At(kHarmonyChannel, row).command == kNoCommand && score_.At(kHarmonyChannel, row).note == kNoNote)
-        score_.Effect(kHarmonyChannel, row, kVibrato, soft.vibrato);
+        score_.Effect(kHarmonyChannel, row, kVibrato, kSoftVibrato);
     score_.Ramp(kHarmonyChannel, kLanding + 4, last, kHarmonyLevel, 0);
     score_.Cut(kHarmonyChannel, last);
   }
