@@ -55,10 +55,11 @@ uint64_t BackendTicksDue() {
 
 void BackendWaitRetrace() {
   ++retrace;
+  // Ticks that fell due up to this retrace come first; one of them may end the run.
+  // Keys scripted for the retrace are pressed as it begins, after those ticks.
+  ServiceTimerTicks();
   auto [first, last] = scheduledScanCodes.equal_range(retrace);
   for (auto it = first; it != last; ++it) LatchScanCode(it->second);
-  // Ticks that fell due before this retrace come first; one of them may end the run.
-  ServiceTimerTicks();
   for (const auto& listener : retraceListeners) {
     listener(retrace, VgaMemory(), VgaDacComponents());
   }
