@@ -17,6 +17,7 @@ size_t nextConsoleKey = 0;
 std::multimap<uint64_t, uint8_t> scheduledScanCodes;
 std::vector<offline::RetraceListener> retraceListeners;
 std::function<void(int)> exitHook;
+std::function<void(const char*, size_t)> consoleCopy;
 
 }  // namespace
 
@@ -37,6 +38,11 @@ uint8_t VideoMode() { return CurrentVideoMode(); }
 
 void AddRetraceListener(RetraceListener listener) {
   retraceListeners.push_back(std::move(listener));
+}
+
+void CopyConsoleTo(std::function<void(const char*, size_t)> copy) {
+  consoleCopy = std::move(copy);
+  SetConsoleCopy([](const char* text, size_t length) { consoleCopy(text, length); });
 }
 
 void SetExitHook(std::function<void(int)> hook) { exitHook = std::move(hook); }
