@@ -17,8 +17,8 @@ the music exactly as heard.
   --png-dir DIR          every frame as DIR/frame-NNNNNN.png
   --wav FILE             the music as a WAV file
   --frame N=FILE         the frame at retrace N as a PNG (may be repeated)
-  --hashes FILE          a line per frame: retrace, image hash, colour table hash;
-                         then the audio's hash
+  --hashes FILE          a line per frame: retrace, music position:row, hashes
+                         of the screen and of the colour table; then the audio's
   --log FILE             the text the intro wrote on its console
   --stop-frame N         stop after retrace N
   --stop-time SECONDS    stop once this much of the intro has run

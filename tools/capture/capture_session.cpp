@@ -67,9 +67,11 @@ bool StopHere(uint64_t retrace) {
 
 void RecordFrame(uint64_t retrace, const uint8_t* screen, const uint8_t* dac) {
   Session& s = *session;
+  const MusicHeard heard = OfflineMusicHeard();
   if (s.hashes != nullptr) {
-    std::fprintf(s.hashes, "%" PRIu64 " %016" PRIx64 " %016" PRIx64 "\n", retrace,
-                 HashBytes(screen, 64000), HashBytes(dac, 768));
+    std::fprintf(s.hashes, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n", retrace,
+                 unsigned(heard.position), unsigned(heard.row), HashBytes(screen, 64000),
+                 HashBytes(dac, 768));
   }
   const bool wanted = s.video || !s.options.pngFolder.empty() || !s.options.frames.empty();
   if (wanted) {
@@ -89,7 +91,6 @@ void RecordFrame(uint64_t retrace, const uint8_t* screen, const uint8_t* dac) {
       }
     }
   }
-  const MusicHeard heard = OfflineMusicHeard();
   s.progress->Update(retrace, heard.position, heard.row);
   if (StopHere(retrace)) DosExit(0);
 }
@@ -178,10 +179,6 @@ bool StartCapture(const CaptureOptions& given, std::string& error) {
     }
     s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps);
     if (!s.video->Start(error)) return false;
-    // The screen before the first retrace: black, so that picture and sound both
-    // start at time 0.
-    const RgbImage black(size_t(kFrameWidth) * kFrameHeight * 3, 0);
-    s.video->AddFrame(black.data());
   }
   if (::chdir(o.dataFolder.c_str()) != 0) {
     error = "cannot go to the data folder " + o.dataFolder;
