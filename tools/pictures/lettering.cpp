@@ -126,11 +126,12 @@ void DrawText(Field& distance, const std::string& text, const TextStyle& style, 
           *px = left + (penUnits + p.x - minX + (6 - p.y) * style.slant) * style.unit;
           *py = top + p.y * style.unit;
         };
-        for (size_t i = 0; i < stroke.size(); ++i) {
+        // A stroke of one point is a dot: one segment of length zero.
+        const size_t segments = stroke.size() == 1 ? 1 : stroke.size() - 1;
+        for (size_t i = 0; i < segments; ++i) {
           double ax, ay, bx, by;
           toPixel(stroke[i], &ax, &ay);
-          toPixel(stroke[i + 1 < stroke.size() ? i + 1 : i], &bx, &by);
-          if (stroke.size() > 1 && i + 1 == stroke.size()) break;
+          toPixel(stroke[std::min(i + 1, stroke.size() - 1)], &bx, &by);
           const int x0 = std::max(0, int(std::floor(std::min(ax, bx) - reach)));
           const int x1 = std::min(kWidth - 1, int(std::ceil(std::max(ax, bx) + reach)));
           const int y0 = std::max(0, int(std::floor(std::min(ay, by) - reach)));

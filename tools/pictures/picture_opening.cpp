@@ -93,8 +93,9 @@ Picture DrawOpeningPicture(int detail) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       uint8_t value = Shade(sky, double(y) / kHorizon);
-      if (InPine(x, y)) value = uint8_t(layers[kLayers - 1].first);
-      for (int i = kLayers - 1; i >= 0 && !InPine(x, y); --i) {
+      const bool pine = InPine(x, y);
+      if (pine) value = uint8_t(layers[kLayers - 1].first);
+      for (int i = kLayers - 1; i >= 0 && !pine; --i) {
         if (y >= Ridge(i, x)) {
           const double haze = kLayerHaze[i] + (1 - kLayerHaze[i]) * 0.8 * ValleyFog(i, x, y);
           value = Shade(layers[i], haze);

@@ -123,17 +123,6 @@ void DrawLimb(Field& coverage, double ax, double ay, double ra, double bx, doubl
   }
 }
 
-void DrawEllipse(Field& coverage, double cx, double cy, double rx, double ry) {
-  for (int y = std::max(0, int(cy - ry - 2)); y <= std::min(kHeight - 1, int(cy + ry + 2)); ++y) {
-    for (int x = std::max(0, int(cx - rx - 2)); x <= std::min(kWidth - 1, int(cx + rx + 2));
-         ++x) {
-      const double nx = (x - cx) / rx, ny = (y - cy) / ry;
-      const double distance = (std::sqrt(nx * nx + ny * ny) - 1.0) * std::min(rx, ry);
-      coverage.At(x, y) = std::max(coverage.At(x, y), Clamp01(0.5 - distance));
-    }
-  }
-}
-
 void Fail(const std::string& message) {
   std::fprintf(stderr, "make-pictures: %s\n", message.c_str());
   std::exit(1);

@@ -69,8 +69,6 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
 // the pixel centre's neighbourhood inside, with a one-pixel soft edge.
 void DrawLimb(Field& coverage, double ax, double ay, double ra, double bx, double by,
               double rb);
-// Soft-edged disc (ellipse when ry differs from rx).
-void DrawEllipse(Field& coverage, double cx, double cy, double rx, double ry);
 
 // Fails the generator with a message naming what broke.
 [[noreturn]] void Fail(const std::string& message);
