@@ -1,5 +1,7 @@
 #include "driver/shutdown.h"
 
+#include <initializer_list>
+
 #include "display/frame_buffer.h"
 #include "music/music.h"
 #include "pictures/data_file.h"

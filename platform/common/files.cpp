@@ -1,0 +1,50 @@
+// DOS file services for reading, on POSIX file descriptors.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/pc.h"
+
+namespace {
+
+// DOS handles 0 to 4 belong to the standard devices; the program's files follow.
+constexpr int kHandleBias = 5;
+
+int Descriptor(uint16_t handle) { return int(handle) - kHandleBias; }
+
+}  // namespace
+
+bool DosOpenFile(const char* name, uint16_t* handle) {
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (fd + kHandleBias > 0xFFFF) {
+    ::close(fd);
+    return false;
+  }
+  *handle = uint16_t(fd + kHandleBias);
+  return true;
+}
+
+bool DosSeekFile(uint16_t handle, uint32_t offset) {
+  return ::lseek(Descriptor(handle), off_t(offset), SEEK_SET) == off_t(offset);
+}
+
+bool DosReadFile(uint16_t handle, void* destination, uint16_t count, uint16_t* bytesRead) {
+  auto* to = static_cast<uint8_t*>(destination);
+  uint16_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(Descriptor(handle), to + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *bytesRead = done;
+      return false;
+    }
+    if (n == 0) break;  // end of file: a short read, not an error
+    done = uint16_t(done + n);
+  }
+  *bytesRead = done;
+  return true;
+}
+
+bool DosCloseFile(uint16_t handle) { return ::close(Descriptor(handle)) == 0; }
