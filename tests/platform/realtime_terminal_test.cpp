@@ -160,6 +160,22 @@ TEST(TerminalConsole, OwnModeIsBackAfterASignalEndsAKeyRead) {
   }
 }
 
+TEST(TerminalConsole, StoppedReaderLeavesTheTerminalInItsOwnModeAndReadsOnWhenContinued) {
+  KeyReaderOnTerminal reader("1");
+  ASSERT_TRUE(reader.Valid());
+  ASSERT_TRUE(reader.WaitUntilReading());
+  ::kill(reader.Pid(), SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(reader.Pid(), &status, WUNTRACED), reader.Pid());
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(reader.Mode().c_lflag, reader.OwnMode().c_lflag);
+  ::kill(reader.Pid(), SIGCONT);
+  ASSERT_TRUE(reader.WaitUntilReading());
+  reader.Type("k");
+  EXPECT_EQ(reader.ScreenUntil("6B\r\n"), "6B\r\n");
+  EXPECT_EQ(reader.WaitForEnd(), 0);
+}
+
 // The key reader with standard input from a pipe holding `input`.
 std::string ReadKeysFromPipe(const std::string& input, const char* keysToRead) {
   int in[2];

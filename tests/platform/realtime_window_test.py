@@ -1,7 +1,8 @@
 """The real-time window under a virtual X server: it opens at 4:3 at its default size,
 shows the probe's known image with its colours, goes fullscreen and back on F11 with
 the image kept at 4:3, delivers key presses and releases to the keyboard controller,
-and an Escape press ends the program through text mode, closing the window."""
+and an Escape press ends the program through text mode, closing the window. A program
+that never waits for a retrace has its screen shown all the same."""
 
 import sys
 
@@ -80,6 +81,22 @@ def main(probe):
             check(code == 0, f"exit code {code}")
             check(not session.windows(TITLE), "the window is still open")
             print("measured:", measured)
+        finally:
+            program.kill()
+            # Let go of Escape: a key still held counts as pressed in the next window.
+            session.run("xdotool", "keyup", "Escape")
+
+        program = session.start(probe, args=["--no-wait"])
+        try:
+            program.expect("shown")
+            window = session.find_window(TITLE)
+            rect = session.geometry(window)
+            wrong = image_mismatches(session.screenshot(), rect)
+            check(not wrong, "image without retrace waits: " + "; ".join(wrong))
+            session.key(window, "keydown", "Escape")
+            print("measured without waits:", program.expect("retraces *"))
+            code = program.wait()
+            check(code == 0, f"exit code without waits {code}")
         finally:
             program.kill()
 

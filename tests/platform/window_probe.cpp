@@ -9,10 +9,18 @@
 // retraces, presented images and seconds since the graphics began, then "escape", and
 // the program ends through text mode with exit code 0. After a minute it gives up
 // with exit code 2.
+//
+// With the argument "--no-wait" it never waits for a retrace; it only lets the timer
+// ticks run every couple of milliseconds, as a scene that copies to the screen without
+// waiting and polls the music. The image must be shown all the same.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/pc.h"
+#include "platform/realtime/clock.h"
 #include "platform/realtime/window.h"
 
 namespace {
@@ -53,16 +61,30 @@ void WatchForEscape() {
   DosExit(0);
 }
 
+// The next retrace, by waiting for it or by looking at the clock until it has come.
+void AwaitRetrace(bool wait) {
+  if (wait) {
+    VgaWaitRetrace();
+    return;
+  }
+  const uint64_t now = realtime::RetraceAt(realtime::ElapsedSinceStart());
+  while (realtime::RetraceAt(realtime::ElapsedSinceStart()) == now) {
+    ServiceTimerTicks();
+    ::usleep(2000);
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool wait = !(argc > 1 && std::strcmp(argv[1], "--no-wait") == 0);
   BiosSetVideoMode(kGraphicsMode13h);
   graphicsBegan = std::chrono::steady_clock::now();
   DrawKnownImage();
   SetTickHandler(WatchForEscape);
   uint8_t lastSeen = KeyboardLastScanCode();
   for (retraces = 1; retraces <= kGiveUpAfter; ++retraces) {
-    VgaWaitRetrace();
+    AwaitRetrace(wait);
     if (retraces == kHalfSecond) ConsoleWriteLine("shown");
     const uint8_t scanCode = KeyboardLastScanCode();
     if (scanCode != lastSeen) {
