@@ -54,8 +54,8 @@ std::vector<uint8_t> keyBytes;
 std::thread presenter;
 std::atomic<uint64_t> presentedImages{0};
 
-// The presenter's own.
-struct Display {
+// The presenter's own: what SDL gives it and the image it shows.
+struct Presentation {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* image = nullptr;       // 320x200, the shown image
@@ -83,15 +83,15 @@ void ToggleFullscreen(SDL_Window* window) {
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void DropTextures(Display& display) {
-  if (display.preScaled != nullptr) SDL_DestroyTexture(display.preScaled);
-  if (display.image != nullptr) SDL_DestroyTexture(display.image);
-  display.preScaled = display.image = nullptr;
-  display.preScaledSize = {0, 0};
+void DropTextures(Presentation& presentation) {
+  if (presentation.preScaled != nullptr) SDL_DestroyTexture(presentation.preScaled);
+  if (presentation.image != nullptr) SDL_DestroyTexture(presentation.image);
+  presentation.preScaled = presentation.image = nullptr;
+  presentation.preScaledSize = {0, 0};
 }
 
 // Handles the window's events; true when the picture must be drawn again.
-bool HandleEvents(Display& display) {
+bool HandleEvents(Presentation& presentation) {
   bool redraw = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -103,7 +103,7 @@ bool HandleEvents(Display& display) {
         if (pressed && !event.key.repeat &&
             (key == SDL_SCANCODE_F11 ||
              (key == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
-          ToggleFullscreen(display.window);
+          ToggleFullscreen(presentation.window);
         }
         // The keyboard controller sees every key, the window's own ones too.
         QueueKeyBytes(SetOneBytes(key, pressed));
@@ -119,7 +119,7 @@ bool HandleEvents(Display& display) {
         redraw = true;  // resized, exposed, moved to another monitor...
         break;
       case SDL_RENDER_DEVICE_RESET:
-        DropTextures(display);
+        DropTextures(presentation);
         redraw = true;
         break;
       case SDL_RENDER_TARGETS_RESET:
@@ -132,54 +132,54 @@ bool HandleEvents(Display& display) {
   return redraw;
 }
 
-bool EnsureTextures(Display& display, Size preScaledSize) {
-  if (display.image == nullptr) {
-    display.image = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
+bool EnsureTextures(Presentation& presentation, Size preScaledSize) {
+  if (presentation.image == nullptr) {
+    presentation.image = SDL_CreateTexture(presentation.renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, kImageWidth, kImageHeight);
-    if (display.image == nullptr) return false;
-    SDL_SetTextureScaleMode(display.image, SDL_ScaleModeNearest);
+    if (presentation.image == nullptr) return false;
+    SDL_SetTextureScaleMode(presentation.image, SDL_ScaleModeNearest);
   }
-  if (display.preScaled == nullptr || !(display.preScaledSize == preScaledSize)) {
-    if (display.preScaled != nullptr) SDL_DestroyTexture(display.preScaled);
-    display.preScaled = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
+  if (presentation.preScaled == nullptr || !(presentation.preScaledSize == preScaledSize)) {
+    if (presentation.preScaled != nullptr) SDL_DestroyTexture(presentation.preScaled);
+    presentation.preScaled = SDL_CreateTexture(presentation.renderer, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_TARGET, preScaledSize.width,
                                           preScaledSize.height);
-    if (display.preScaled == nullptr) return false;
-    SDL_SetTextureScaleMode(display.preScaled, SDL_ScaleModeLinear);
-    display.preScaledSize = preScaledSize;
+    if (presentation.preScaled == nullptr) return false;
+    SDL_SetTextureScaleMode(presentation.preScaled, SDL_ScaleModeLinear);
+    presentation.preScaledSize = preScaledSize;
   }
   return true;
 }
 
-void Draw(Display& display) {
+void Draw(Presentation& presentation) {
   int outputWidth = 0;
   int outputHeight = 0;
-  SDL_GetRendererOutputSize(display.renderer, &outputWidth, &outputHeight);
+  SDL_GetRendererOutputSize(presentation.renderer, &outputWidth, &outputHeight);
   const Rect shown = AspectRect(outputWidth, outputHeight);
   if (shown.width <= 0 || shown.height <= 0) return;  // minimised
-  if (!EnsureTextures(display, PreScaledSize(shown.width, shown.height, display.largestTexture))) {
+  if (!EnsureTextures(presentation, PreScaledSize(shown.width, shown.height, presentation.largestTexture))) {
     return;
   }
 
-  const Image& image = *display.shown;
-  for (int i = 0; i < kImagePixels; ++i) display.argb[i] = image.colours[image.pixels[i]];
-  SDL_UpdateTexture(display.image, nullptr, display.argb.data(), kImageWidth * 4);
+  const Image& image = *presentation.shown;
+  for (int i = 0; i < kImagePixels; ++i) presentation.argb[i] = image.colours[image.pixels[i]];
+  SDL_UpdateTexture(presentation.image, nullptr, presentation.argb.data(), kImageWidth * 4);
 
   // Whole-factor nearest-neighbour enlargement: every pixel becomes the same block.
-  SDL_SetRenderTarget(display.renderer, display.preScaled);
-  SDL_RenderCopy(display.renderer, display.image, nullptr, nullptr);
-  SDL_SetRenderTarget(display.renderer, nullptr);
+  SDL_SetRenderTarget(presentation.renderer, presentation.preScaled);
+  SDL_RenderCopy(presentation.renderer, presentation.image, nullptr, nullptr);
+  SDL_SetRenderTarget(presentation.renderer, nullptr);
 
   // Then a smooth scale by less than one step to the 4:3 rectangle, bars black.
-  SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(display.renderer);
+  SDL_SetRenderDrawColor(presentation.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(presentation.renderer);
   const SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
-  SDL_RenderCopy(display.renderer, display.preScaled, nullptr, &to);
-  SDL_RenderPresent(display.renderer);  // waits for the monitor's vertical sync
+  SDL_RenderCopy(presentation.renderer, presentation.preScaled, nullptr, &to);
+  SDL_RenderPresent(presentation.renderer);  // waits for the monitor's vertical sync
   presentedImages.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool OpenDisplay(Display& display, std::string* error) {
+bool OpenPresentation(Presentation& presentation, std::string* error) {
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -190,40 +190,41 @@ bool OpenDisplay(Display& display, std::string* error) {
   SDL_DisplayMode desktop{};
   Size size = DefaultWindowSize(0, 0);
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = DefaultWindowSize(desktop.w, desktop.h);
-  display.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.width, size.height, SDL_WINDOW_RESIZABLE);
-  if (display.window == nullptr) {
+  if (presentation.window == nullptr) {
     *error = SDL_GetError();
     return false;
   }
-  display.renderer = SDL_CreateRenderer(display.window, -1,
+  presentation.renderer = SDL_CreateRenderer(presentation.window, -1,
                                         SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (display.renderer == nullptr) {
+  if (presentation.renderer == nullptr) {
     // No renderer with vsync (a virtual display, say): draw without it.
-    display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_TARGETTEXTURE);
+    presentation.renderer = SDL_CreateRenderer(presentation.window, -1, SDL_RENDERER_TARGETTEXTURE);
   }
-  if (display.renderer == nullptr) {
+  if (presentation.renderer == nullptr) {
     *error = SDL_GetError();
     return false;
   }
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(display.renderer, &info);
-  display.largestTexture = std::min(info.max_texture_width, info.max_texture_height);
-  if (display.largestTexture <= 0) display.largestTexture = 4096;  // no limit stated
+  SDL_GetRendererInfo(presentation.renderer, &info);
+  presentation.largestTexture = std::min(info.max_texture_width, info.max_texture_height);
+  if (presentation.largestTexture <= 0) presentation.largestTexture = 4096;  // no limit stated
+  SDL_ShowCursor(SDL_ENABLE);  // a window that opens again opens windowed
   return true;
 }
 
-void CloseDisplay(Display& display) {
-  DropTextures(display);
-  if (display.renderer != nullptr) SDL_DestroyRenderer(display.renderer);
-  if (display.window != nullptr) SDL_DestroyWindow(display.window);
+void ClosePresentation(Presentation& presentation) {
+  DropTextures(presentation);
+  if (presentation.renderer != nullptr) SDL_DestroyRenderer(presentation.renderer);
+  if (presentation.window != nullptr) SDL_DestroyWindow(presentation.window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void RunPresenter() {
-  Display display;
+  Presentation presentation;
   std::string error;
-  const bool opened = OpenDisplay(display, &error);
+  const bool opened = OpenPresentation(presentation, &error);
   {
     std::lock_guard lock(mutex);
     state = opened ? PresenterState::Running : PresenterState::Failed;
@@ -231,11 +232,11 @@ void RunPresenter() {
   }
   changed.notify_all();
   if (!opened) {
-    CloseDisplay(display);
+    ClosePresentation(presentation);
     return;
   }
 
-  Draw(display);  // black until the first image comes
+  Draw(presentation);  // black until the first image comes
   for (;;) {
     bool newImage = false;
     {
@@ -243,15 +244,15 @@ void RunPresenter() {
       changed.wait_for(lock, kEventPollInterval, [] { return imageWaiting || stopRequested; });
       if (stopRequested) break;
       if (imageWaiting) {
-        std::swap(display.shown, newestImage);
+        std::swap(presentation.shown, newestImage);
         imageWaiting = false;
         newImage = true;
       }
     }
-    const bool redraw = HandleEvents(display);
-    if (newImage || redraw) Draw(display);
+    const bool redraw = HandleEvents(presentation);
+    if (newImage || redraw) Draw(presentation);
   }
-  CloseDisplay(display);
+  ClosePresentation(presentation);
 }
 
 }  // namespace
