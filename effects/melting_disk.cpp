@@ -104,8 +104,8 @@ void DiffuseFrame(FrameBuffer buffer, uint16_t count) {
     // The byte at p + 320 takes the mean of its neighbours above, left, right and
     // below, less one: the noise blurs, spreads and fades. Offsets wrap in the block.
     const uint16_t p = DiffusionRandom.b;
-    const uint32_t sum = uint32_t(melt[p]) + melt[uint16_t(p + 319)] +
-                         melt[uint16_t(p + 321)] + melt[uint16_t(p + 640)];
+    const uint32_t sum = uint32_t(melt[p]) + melt[uint16_t(p + 319)] + melt[uint16_t(p + 321)] +
+                         melt[uint16_t(p + 640)];
     uint8_t mean = uint8_t(sum >> 2);
     if (mean != 0) --mean;
     melt[uint16_t(p + 320)] = mean;

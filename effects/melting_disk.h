@@ -28,8 +28,8 @@ void FillAspectTable();
 void FillRainbowPalette();
 // One step of DiffusionRandom.
 void StepDiffusionRandom();
-// Fills both tables, loads RainbowPalette into the colour table, draws the noise disk into the buffer
-// (leaving undrawn pixels alone) and seeds DiffusionRandom for the melt.
+// Fills both tables, loads RainbowPalette into the colour table, draws the noise disk into the
+// buffer (leaving undrawn pixels alone) and seeds DiffusionRandom for the melt.
 void SetupDiffusion(FrameBuffer buffer);
 // `count` random updates in place anywhere in the buffer's 64 KB block.
 void DiffuseFrame(FrameBuffer buffer, uint16_t count);

@@ -70,10 +70,10 @@ void OutlinePicture(FrameBuffer source, FrameBuffer target) {
     if (b == 0) {
       // Linear neighbours, offsets wrapping inside the block; the sum wraps in 8 bits.
       const uint16_t at = uint16_t(i);
-      const uint8_t sum = uint8_t(
-          s[uint16_t(at - kRow - 1)] + s[uint16_t(at - kRow)] + s[uint16_t(at - kRow + 1)] +
-          s[uint16_t(at + kRow + 1)] + s[uint16_t(at + kRow)] + s[uint16_t(at + kRow - 1)] +
-          s[uint16_t(at + 1)] + s[uint16_t(at - 1)]);
+      const uint8_t sum =
+          uint8_t(s[uint16_t(at - kRow - 1)] + s[uint16_t(at - kRow)] + s[uint16_t(at - kRow + 1)] +
+                  s[uint16_t(at + kRow + 1)] + s[uint16_t(at + kRow)] + s[uint16_t(at + kRow - 1)] +
+                  s[uint16_t(at + 1)] + s[uint16_t(at - 1)]);
       if (sum != 0) b = kOutlineColour;
     }
     t[i] = b;
@@ -89,14 +89,16 @@ void BrightenSource() {
 
 void AdvancePulse() {
   ++PulseClock;
+  // nearbyint under the default rounding mode: to the nearest integer, halves to even.
   PulseValue = int32_t(std::nearbyint(std::fabs(50.0 * std::sin(PulseClock / 30.0))));
 }
 
 void SprayPoints() {
   const uint8_t* source = FrameBytes(Buffer2);
   uint8_t* spray = FrameBytes(Buffer1);
-  const uint8_t dark = uint8_t(PulseValue);
-  for (int32_t n = 0; n < SprayCount; ++n) {
+  const uint8_t dark = uint8_t(PulseValue);  // its low byte
+  const int32_t pairs = SprayCount;
+  for (int32_t n = 0; n < pairs; ++n) {
     const uint16_t p = uint16_t(NextRandom(kSprayedPixels) + kSprayOrigin);
     spray[p] = source[p] > kSprayCap ? kSprayCap : source[p];
     const uint16_t q = uint16_t(NextRandom(kSprayedPixels) + kSprayOrigin);
@@ -121,7 +123,7 @@ void ShowPictureSprayFrame() {
 void GrowSprayCount() {
   const double g = GrowthClock;
   const double wave = 30.0 * std::sin(g / 30.0 + 2.0 * std::cos(g / 601.0));
-  SprayCount += int32_t(std::nearbyint(wave)) + SprayBias;
+  SprayCount += int32_t(std::nearbyint(wave)) + SprayBias;  // halves to even
   ++GrowthClock;
   if (SprayCount < 0) SprayCount = 0;
   if (SprayCount > kSprayCountCeiling) SprayCount = kSprayCountCeiling;

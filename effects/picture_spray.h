@@ -22,13 +22,16 @@ void RunPictureSprayScene();
 // Zero pixels next to non-zero ones become the outline colour 247, unless the
 // neighbours' 8-bit sum wraps to 0; other pixels are copied. Offsets 1 to 64,000.
 void OutlinePicture(FrameBuffer source, FrameBuffer target);
-// Values below 26 of Buffer2 are multiplied by 10.
+// Values below 26 of Buffer2, offsets 1 to 64,000, are multiplied by 10.
 void BrightenSource();
-// The steps of a frame, in order.
+
+// A frame: DrawPictureSprayFrame (AdvancePulse, SprayPoints, SmoothFrame), the retrace
+// wait, ShowPictureSprayFrame, GrowSprayCount.
 void AdvancePulse();
 // SprayCount pairs: a picture value (at most 230) and the pulse value into Buffer1.
 void SprayPoints();
-// One frame into Buffer1, everything up to showing it.
 void DrawPictureSprayFrame();
+// The spray under the outlined overlay until the music's cue, then alone.
 void ShowPictureSprayFrame();
+// The growth law: the next frame's SprayCount.
 void GrowSprayCount();

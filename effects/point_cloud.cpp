@@ -34,15 +34,15 @@ constexpr uint16_t kTopBandSource = 962;
 constexpr uint32_t kShadedFirst = 2;
 constexpr uint32_t kShadedEnd = 64002;
 constexpr uint32_t kFieldClearedBytes = 65000;
-constexpr uint32_t kEdgeBytes = 1280;        // four rows
+constexpr uint32_t kEdgeBytes = 1280;         // four rows
 constexpr uint32_t kBottomEdgeStart = 62720;  // rows 196 to 199
 
 constexpr uint16_t kPointsLostPerFrame = 5;
 
 // DAC colours 0 to 8: the shades from near-black through teal and green to white.
-constexpr uint8_t kCloudColours[9 * 3] = {
-    1,  1,  0,  5,  11, 11, 12, 24, 10, 40, 46, 39, 63, 63,
-    63, 63, 61, 63, 59, 56, 63, 63, 59, 63, 63, 63, 63,
+constexpr uint8_t kCloudColours[9][3] = {
+    {1, 1, 0},    {5, 11, 11},  {12, 24, 10}, {40, 46, 39}, {63, 63, 63},
+    {63, 61, 63}, {59, 56, 63}, {63, 59, 63}, {63, 63, 63},
 };
 
 void PrepareBandsPicture() {
@@ -54,7 +54,8 @@ void PrepareBandsPicture() {
 }
 
 void ClearFieldEdges() {
-  // Points that drift onto the top or bottom rows would feed the glow from outside.
+  // No glow gathers along the field's top and bottom edges, which the filter never
+  // rewrites, and the shown frame's top four rows stay black, band or not.
   std::memset(FrameBytes(Buffer1), 0, kEdgeBytes);
   std::memset(FrameBytes(Buffer2), 0, kEdgeBytes);
   std::memset(FrameBytes(Buffer1) + kBottomEdgeStart, 0, kEdgeBytes);
@@ -70,6 +71,7 @@ void ThinOutPoints() {
 }  // namespace
 
 void InitPoints() {
+  // To the nearest integer, halves to even; no value lies near a tie anyway.
   for (uint16_t k = 0; k < kDriftTableLength; ++k) {
     DriftX[k] = int16_t(std::nearbyint(std::sin(k / 27.0) * 50.0 / 70.0));
     DriftY[k] = int16_t(std::nearbyint(std::sin(k / 21.0) * 50.0 / 60.0));
@@ -146,7 +148,7 @@ void RunPointCloudScene() {
   ClearFrame(Screen, 0);
   PrepareBandsPicture();
   WaitVerticalRetrace();
-  SetDacColours(0, kCloudColours, 9);
+  SetDacColours(0, &kCloudColours[0][0], 9);
   WaitVerticalRetrace();
   UploadPalette(191);
   InitPoints();

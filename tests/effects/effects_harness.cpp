@@ -65,7 +65,8 @@ void EffectsTest::TearDown() {
 }
 
 void EffectsTest::OpenPictureFile(const std::array<TestImage, 5>& pictures, uint32_t offset) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "emberfog-effects-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "emberfog-effects-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   scratch_ = pattern;
   previousDirectory_ = std::filesystem::current_path();

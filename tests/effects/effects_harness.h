@@ -2,13 +2,13 @@
 // directory, a music course of cues, and a look at every shown frame.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/scripted_kit.h"
 #include "tests/support/test_pictures.h"

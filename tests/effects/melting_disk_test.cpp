@@ -1,10 +1,13 @@
+#include "effects/melting_disk.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "effects/melting_disk.h"
 #include "display/palette.h"
 #include "pictures/data_file.h"
 #include "platform/offline/offline.h"
@@ -48,9 +51,9 @@ TEST(RainbowPalette, TellingRows) {
   const struct {
     int entry;
     uint8_t red, green, blue;
-  } rows[] = {{0, 1, 1, 1},      {25, 32, 16, 47},  {50, 63, 47, 48},  {100, 1, 48, 46},
-              {150, 63, 1, 1},   {200, 1, 46, 50},  {222, 24, 63, 3},  {254, 63, 44, 53},
-              {255, 62, 0, 0}};
+  } rows[] = {{0, 1, 1, 1},     {25, 32, 16, 47},  {50, 63, 47, 48},
+              {100, 1, 48, 46}, {150, 63, 1, 1},   {200, 1, 46, 50},
+              {222, 24, 63, 3}, {254, 63, 44, 53}, {255, 62, 0, 0}};
   for (const auto& row : rows) {
     EXPECT_EQ(RainbowPalette[row.entry * 3], row.red) << row.entry;
     EXPECT_EQ(RainbowPalette[row.entry * 3 + 1], row.green) << row.entry;
@@ -128,7 +131,8 @@ TEST_F(MeltingDiskTest, FirstUpdateWritesTheMeanOfItsNeighboursLessOne) {
   const std::vector<uint8_t> before(melt, melt + kBlockBytes);
   DiffusionRandom = kMeltSeed;
   DiffuseFrame(Buffer1, 1);
-  const uint32_t sum = before[kFirstP] + before[kFirstP + 319] + before[kFirstP + 321] + before[kFirstP + 640];
+  const uint32_t sum =
+      before[kFirstP] + before[kFirstP + 319] + before[kFirstP + 321] + before[kFirstP + 640];
   for (uint32_t i = 0; i < kBlockBytes; ++i) {
     ASSERT_EQ(melt[i], i == 47276u ? sum / 4 - 1 : before[i]) << i;
   }
@@ -138,8 +142,8 @@ TEST_F(MeltingDiskTest, UpdateRoundsTheMeanDownAndTakesOneAwayAboveZero) {
   const struct {
     uint8_t above, left, right, below;
     uint8_t result;
-  } updates[] = {{0, 0, 0, 0, 0},   {4, 1, 1, 1, 0},   {2, 2, 2, 2, 1},  {5, 2, 2, 2, 1},
-                 {3, 3, 3, 3, 2},   {255, 255, 255, 255, 254}};
+  } updates[] = {{0, 0, 0, 0, 0}, {4, 1, 1, 1, 0}, {2, 2, 2, 2, 1},
+                 {5, 2, 2, 2, 1}, {3, 3, 3, 3, 2}, {255, 255, 255, 255, 254}};
   uint8_t* melt = FrameBytes(Buffer1);
   for (const auto& u : updates) {
     melt[kFirstP] = u.above;
@@ -149,8 +153,7 @@ TEST_F(MeltingDiskTest, UpdateRoundsTheMeanDownAndTakesOneAwayAboveZero) {
     melt[kFirstP + 320] = 99;
     DiffusionRandom = kMeltSeed;
     DiffuseFrame(Buffer1, 1);
-    EXPECT_EQ(melt[kFirstP + 320], u.result)
-        << "sum " << (u.above + u.left + u.right + u.below);
+    EXPECT_EQ(melt[kFirstP + 320], u.result) << "sum " << (u.above + u.left + u.right + u.below);
   }
 }
 

@@ -1,12 +1,13 @@
+#include "effects/point_cloud.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "effects/point_cloud.h"
-#include "effects/random.h"
 #include "display/palette.h"
+#include "effects/random.h"
 #include "pictures/data_file.h"
 #include "platform/offline/offline.h"
 #include "tests/effects/effects_harness.h"
@@ -26,13 +27,14 @@ TEST(PointCloudDrift, TablesHoldTheirStepsOverTheWalkedRanges) {
     int first, last;
     int16_t step;
   } ranges[] = {
-      {DriftX, "DriftX", 0, 20, 0},    {DriftX, "DriftX", 21, 63, 1},
-      {DriftX, "DriftX", 64, 105, 0},  {DriftX, "DriftX", 106, 133, -1},
-      {DriftY, "DriftY", 0, 13, 0},    {DriftY, "DriftY", 14, 52, 1},
-      {DriftY, "DriftY", 53, 79, 0},   {DriftY, "DriftY", 80, 107, -1},
+      {DriftX, "DriftX", 0, 20, 0},   {DriftX, "DriftX", 21, 63, 1},
+      {DriftX, "DriftX", 64, 105, 0}, {DriftX, "DriftX", 106, 133, -1},
+      {DriftY, "DriftY", 0, 13, 0},   {DriftY, "DriftY", 14, 52, 1},
+      {DriftY, "DriftY", 53, 79, 0},  {DriftY, "DriftY", 80, 107, -1},
   };
   for (const auto& r : ranges) {
-    for (int k = r.first; k <= r.last; ++k) EXPECT_EQ(r.table[k], r.step) << r.name << "[" << k << "]";
+    for (int k = r.first; k <= r.last; ++k)
+      EXPECT_EQ(r.table[k], r.step) << r.name << "[" << k << "]";
   }
   for (int k = 0; k < kDriftTableLength; ++k) {
     EXPECT_LE(std::abs(DriftX[k]), 1) << k;
@@ -57,8 +59,10 @@ TEST_F(PointCloudTest, DriftIndicesWalkOnePerPointAndWrapAt134And108) {
     DriftFrame = walk.driftFrame;
     MovePoints();
     for (int i = 1; i <= PointCount; ++i) {
-      EXPECT_EQ(PointX[i] - 1000, DriftX[walk.xIndex[i - 1]]) << "frame " << walk.driftFrame << " point " << i;
-      EXPECT_EQ(PointY[i] - 1000, DriftY[walk.yIndex[i - 1]]) << "frame " << walk.driftFrame << " point " << i;
+      EXPECT_EQ(PointX[i] - 1000, DriftX[walk.xIndex[i - 1]])
+          << "frame " << walk.driftFrame << " point " << i;
+      EXPECT_EQ(PointY[i] - 1000, DriftY[walk.yIndex[i - 1]])
+          << "frame " << walk.driftFrame << " point " << i;
     }
     EXPECT_EQ(DriftFrame, walk.driftFrame + 1);
   }
@@ -98,8 +102,8 @@ TEST_F(PointCloudTest, PointIsDrawnAtItsWrappedOffsetWithTheLowByteOfYMinusX) {
     uint16_t offset;
     uint8_t value;
   } points[] = {
-      {300, 200, 30964, 156},    // row 96, column 244
-      {0, 100, 64200, 100},      // behind the image
+      {300, 200, 30964, 156},   // row 96, column 244
+      {0, 100, 64200, 100},     // behind the image
       {-200, -50, 16000, 150},  // negative positions wrap in 16 bits
       {5, 32767, 31885, 250},
   };
@@ -188,8 +192,10 @@ std::array<TestImage, 5> PicturesWithBands() {
   return pictures;
 }
 
-constexpr uint8_t kCloudColours[27] = {1,  1,  0,  5,  11, 11, 12, 24, 10, 40, 46, 39, 63, 63,
-                                       63, 63, 61, 63, 59, 56, 63, 63, 59, 63, 63, 63, 63};
+constexpr uint8_t kCloudColours[9][3] = {
+    {1, 1, 0},    {5, 11, 11},  {12, 24, 10}, {40, 46, 39}, {63, 63, 63},
+    {63, 61, 63}, {59, 56, 63}, {63, 59, 63}, {63, 63, 63},
+};
 
 // Pixels that a shown frame of the given mode must hold: 0 on rows 0 to 3 and 199,
 // the bands picture where a band lies and the picture is not 0, a shade elsewhere.
@@ -223,8 +229,8 @@ TEST_F(PointCloudTest, SceneRunsItsPhasesOnCueAndEndsAtPosition3Row63) {
   PointCount = kFullCloud;
 
   const uint64_t start = offline::CurrentRetrace();
-  const std::vector<Cue> cues = {{0, 0, 63},  {20, 1, 10},  {40, 2, 0},   {60, 2, 32},
-                                 {80, 3, 0},  {100, 3, 20}, {400, 3, 63}};
+  const std::vector<Cue> cues = {{0, 0, 63}, {20, 1, 10},  {40, 2, 0},  {60, 2, 32},
+                                 {80, 3, 0}, {100, 3, 20}, {400, 3, 63}};
   const uint16_t modeAtCue[] = {0, 0, 1, 2, 3, 3, 3};
   SetMusicScript(CueScript(start, cues));
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "effects/random.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

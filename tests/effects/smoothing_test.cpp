@@ -1,9 +1,10 @@
+#include "effects/smoothing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "effects/smoothing.h"
 #include "tests/effects/effects_harness.h"
 
 namespace {
@@ -30,10 +31,10 @@ TEST_F(SmoothFrameTest, SpreadsOneBrightPixelUpLeftAndTrailsDownRight) {
     int x, y;
     uint8_t value;
   } expected[] = {
-      {100, 99, 63},  {101, 99, 15},  {102, 99, 3},                    //
-      {99, 100, 63},  {100, 100, 31}, {101, 100, 11}, {102, 100, 3},  //
-      {99, 101, 15},  {100, 101, 11}, {101, 101, 5},  {102, 101, 2},  //
-      {99, 102, 3},   {100, 102, 3},  {101, 102, 2},  {102, 102, 1},
+      {100, 99, 63}, {101, 99, 15},  {102, 99, 3},                   //
+      {99, 100, 63}, {100, 100, 31}, {101, 100, 11}, {102, 100, 3},  //
+      {99, 101, 15}, {100, 101, 11}, {101, 101, 5},  {102, 101, 2},  //
+      {99, 102, 3},  {100, 102, 3},  {101, 102, 2},  {102, 102, 1},
   };
   std::vector<uint8_t> want(65536, 0);
   for (const auto& e : expected) Pixel(want.data(), e.x, e.y) = e.value;
@@ -47,8 +48,8 @@ TEST_F(SmoothFrameTest, SpreadsOneBrightPixelUpLeftAndTrailsDownRight) {
 
 TEST_F(SmoothFrameTest, TopAndBottomRowsFeedTheirNeighboursButKeepTheirValues) {
   uint8_t* frame = FrameBytes(Buffer1);
-  std::memset(frame, 200, 320);                    // row 0
-  std::memset(frame + 199 * 320, 120, 320);        // row 199
+  std::memset(frame, 200, 320);              // row 0
+  std::memset(frame + 199 * 320, 120, 320);  // row 199
   for (int pass = 0; pass < 3; ++pass) SmoothFrame(Buffer1);
   for (int x = 0; x < 320; ++x) {
     ASSERT_EQ(Pixel(frame, x, 0), 200);
