@@ -61,6 +61,7 @@ void ClearFieldEdges() {
   std::memset(FrameBytes(Buffer1) + kBottomEdgeStart, 0, kEdgeBytes);
 }
 
+// Five points fewer a frame from (3, 20) on while six or more are left; then one.
 void ThinOutPoints() {
   if (MusicReached(3, 20) && MusicReached(1, 63) && PointCount >= 6) {
     PointCount = uint16_t(PointCount - kPointsLostPerFrame);
