@@ -10,8 +10,10 @@
 namespace {
 
 bool atLineStart = true;
+void (*consoleCopy)(const char*, size_t) = nullptr;
 
 void WriteAll(const char* text, size_t length) {
+  if (consoleCopy != nullptr) consoleCopy(text, length);
   while (length > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, text, length);
     if (n < 0 && errno == EINTR) continue;
@@ -35,6 +37,8 @@ void ConsoleWriteLine(const char* text) {
   WriteAll("\n", 1);
   atLineStart = true;
 }
+
+void SetConsoleCopy(void (*copy)(const char*, size_t)) { consoleCopy = copy; }
 
 bool ConsoleAtLineStart() { return atLineStart; }
 

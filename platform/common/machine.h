@@ -2,6 +2,7 @@
 // the system's code, which sees only platform/pc.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- provided by the shared half ----
@@ -13,6 +14,8 @@ uint8_t CurrentVideoMode();
 void LatchScanCode(uint8_t scanCode);
 // The n-th block request, counted from 1, fails; -1: none does.
 void SetFailingBlockRequest(int requestNumber);
+// Every piece of console text is also handed to `copy`, when one is set.
+void SetConsoleCopy(void (*copy)(const char* text, size_t length));
 // Whether the console's last text ended a line.
 bool ConsoleAtLineStart();
 // The terminal is cleared when standard output is one; elsewhere a line is ended

@@ -28,6 +28,9 @@ using RetraceListener =
     std::function<void(uint64_t retrace, const uint8_t* screen, const uint8_t* dac)>;
 void AddRetraceListener(RetraceListener listener);
 
+// Every piece of text the program writes on its console, also the escape codes.
+void CopyConsoleTo(std::function<void(const char* text, size_t length)> copy);
+
 // Called as the program ends, after its last text, with the exit code.
 void SetExitHook(std::function<void(int code)> hook);
 

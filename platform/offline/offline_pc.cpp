@@ -17,6 +17,7 @@ size_t nextConsoleKey = 0;
 std::multimap<uint64_t, uint8_t> scheduledScanCodes;
 std::vector<offline::RetraceListener> retraceListeners;
 std::function<void(int)> exitHook;
+std::function<void(const char*, size_t)> consoleCopy;
 
 }  // namespace
 
@@ -39,6 +40,11 @@ void AddRetraceListener(RetraceListener listener) {
   retraceListeners.push_back(std::move(listener));
 }
 
+void CopyConsoleTo(std::function<void(const char*, size_t)> copy) {
+  consoleCopy = std::move(copy);
+  SetConsoleCopy([](const char* text, size_t length) { consoleCopy(text, length); });
+}
+
 void SetExitHook(std::function<void(int)> hook) { exitHook = std::move(hook); }
 
 }  // namespace offline
@@ -55,10 +61,11 @@ uint64_t BackendTicksDue() {
 
 void BackendWaitRetrace() {
   ++retrace;
+  // Ticks that fell due up to this retrace come first; one of them may end the run.
+  // Keys scripted for the retrace are pressed as it begins, after those ticks.
+  ServiceTimerTicks();
   auto [first, last] = scheduledScanCodes.equal_range(retrace);
   for (auto it = first; it != last; ++it) LatchScanCode(it->second);
-  // Ticks that fell due before this retrace come first; one of them may end the run.
-  ServiceTimerTicks();
   for (const auto& listener : retraceListeners) {
     listener(retrace, VgaMemory(), VgaDacComponents());
   }

@@ -1,0 +1,82 @@
+// The real-time PC: the wall clock's retraces and ticks, the window as the screen and
+// keyboard, the terminal as the console.
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/common/machine.h"
+#include "platform/pc.h"
+#include "platform/realtime/clock.h"
+#include "platform/realtime/terminal_mode.h"
+#include "platform/realtime/window.h"
+
+namespace {
+
+bool anyImagePublished = false;
+uint64_t lastPublishedRetrace = 0;
+
+// What the main flow sees of the world each time it looks: the keys the window got
+// are delivered to the keyboard controller, and once a retrace has begun the image
+// of that moment goes to the window. Scenes that copy to the screen without waiting
+// for a retrace are shown too, as of the first look after each retrace.
+void FollowClock(int64_t now) {
+  for (const uint8_t byte : realtime::TakeWindowKeyBytes()) LatchScanCode(byte);
+  if (CurrentVideoMode() != kGraphicsMode13h) return;
+  const uint64_t retrace = realtime::RetraceAt(now);
+  if (anyImagePublished && retrace == lastPublishedRetrace) return;
+  realtime::PublishImage(VgaMemory(), VgaDacComponents());
+  anyImagePublished = true;
+  lastPublishedRetrace = retrace;
+}
+
+void WriteError(const std::string& text) {
+  const std::string line = "emberfog: " + text + "\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
+uint64_t BackendTicksDue() {
+  if (!realtime::ClockStarted()) return 0;  // no ticks before the clock starts
+  const int64_t now = realtime::ElapsedSinceStart();
+  FollowClock(now);
+  return realtime::TicksDueBy(now);
+}
+
+void BackendWaitRetrace() {
+  realtime::StartClock();
+  // The next retrace strictly after now: a call at the very start of a retrace still
+  // waits a whole period.
+  const int64_t target =
+      realtime::RetraceStart(realtime::RetraceAt(realtime::ElapsedSinceStart()) + 1);
+  for (;;) {
+    FollowClock(realtime::ElapsedSinceStart());
+    ServiceTimerTicks();  // a tick handler may end the program here
+    const int64_t now = realtime::ElapsedSinceStart();
+    if (now >= target) return;
+    // Sleep to the retrace, or to the next tick if that comes first.
+    const int64_t nextTick = realtime::TickDue(realtime::TicksDueBy(now) + 1);
+    realtime::SleepUntilElapsed(std::min(target, nextTick));
+  }
+}
+
+void BackendVideoModeChanged(uint8_t mode) {
+  if (mode != kGraphicsMode13h) {
+    realtime::CloseWindow();
+    return;
+  }
+  // The retraces and ticks count from the moment the graphics begin.
+  realtime::StartClock();
+  anyImagePublished = false;
+  std::string error;
+  if (!realtime::OpenWindow(&error)) {
+    WriteError("cannot open a window: " + error);
+    DosExit(1);
+  }
+}
+
+void BackendBeforeExit(int) {
+  realtime::CloseWindow();
+  realtime::LeaveRawMode();
+}

@@ -1,0 +1,27 @@
+// The window that shows the VGA image, and the keys it receives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace realtime {
+
+// Opens the window at its default size and starts showing images. On failure the
+// window stays closed and `error` says why.
+bool OpenWindow(std::string* error);
+void CloseWindow();
+bool WindowOpen();
+
+// Hands over the image of a retrace: 64,000 colour indices and the colour table as
+// 768 components of 6 bits. The window shows the newest image handed over.
+void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents);
+
+// The keyboard controller's bytes for the keys pressed and released in the window
+// since the last call, oldest first. Closing the window counts as a press of Escape.
+std::vector<uint8_t> TakeWindowKeyBytes();
+
+// Images put on the monitor since the window opened.
+uint64_t PresentedImageCount();
+
+}  // namespace realtime

@@ -1,0 +1,139 @@
+// The intro's ways to an end, run whole in the offline backend with a scripted song:
+// each in a child process, as each ends the program.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driver/intro.h"
+#include "driver/shutdown.h"
+#include "platform/common/machine.h"
+#include "platform/offline/offline.h"
+#include "tests/support/child_run.h"
+#include "tests/support/scripted_kit.h"
+#include "tests/support/test_pictures.h"
+
+namespace {
+
+constexpr const char* kFarewell =
+    "*THANKS! Thank you for watching EMBERFOG intro by Corvexia\n"
+    "Credits for this intro:\n"
+    "        Code: Quillsmith/Corvexia\n"
+    "        \n";
+
+// The first line after the sound dialog; the picture file's trouble comes after it.
+constexpr const char* kMemoryTest = "Testing free memory...OK";
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("emberfog-driver-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+  }
+
+  // The intro with "No Sound" chosen and a song of 64-row patterns at 2 retraces a row;
+  // `setUp` adds what the case needs. The exit hook reports the retrace of the end.
+  static ChildResult RunIntroWith(const std::function<void()>& setUp) {
+    return RunInChild([&] {
+      offline::SetConsoleKeys("5");
+      SetMusicScript(SteadySong(2, 16));
+      offline::SetExitHook([](int) {
+        ConsoleWriteLine(("ended at retrace " + std::to_string(offline::CurrentRetrace())).c_str());
+      });
+      setUp();
+      RunIntro();
+    });
+  }
+
+  std::filesystem::path folder, previous;
+};
+
+TEST_F(Driver, AMissingPictureFileEndsQuietly) {
+  const ChildResult result = RunIntroWith([] {});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(EndsWith(result.output, std::string(kMemoryTest) + "\nended at retrace 0\n"))
+      << result.output;
+}
+
+TEST_F(Driver, ATruncatedPictureFileIsFatal) {
+  WriteDataFile("emberfog.dat", StripedPictures());
+  std::filesystem::resize_file("emberfog.dat", 20000);
+  const ChildResult result = RunIntroWith([] {});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(EndsWith(result.output,
+                       std::string(kMemoryTest) +
+                           "\nemberfog.dat: picture 1 at offset 0: expected 24955 bytes, read 20000\n"
+                           "ended at retrace 0\n"))
+      << result.output;
+}
+
+TEST_F(Driver, LackOfMemoryEndsBeforeAnyQuestion) {
+  for (int failing : {1, 2, 3}) {
+    const ChildResult result = RunIntroWith([failing] { offline::FailBlockRequest(failing); });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output,
+              "\nDemo can not start... Try to free more memory...\nended at retrace 0\n")
+        << "request " << failing;
+  }
+}
+
+TEST_F(Driver, EscapeDuringTheFadeEndsAtTheNextTick) {
+  WriteDataFile("emberfog.dat", StripedPictures());
+  const ChildResult result = RunIntroWith([] { offline::ScheduleScanCode(100, kScanEscapePress); });
+  EXPECT_EQ(result.exitCode, 0);
+  // A tick comes every 3.85 retraces: the one after retrace 100 is due by retrace 104.
+  EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace 104\n"))
+      << result.output;
+}
+
+TEST_F(Driver, EscapeHeldWhenTheGraphicsBeginEndsAtTheFirstTick) {
+  WriteDataFile("emberfog.dat", StripedPictures());
+  const ChildResult result = RunIntroWith([] { LatchScanCode(kScanEscapePress); });
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace 4\n"))
+      << result.output;
+}
+
+TEST_F(Driver, TheWatchActsOnlyWhenArmedAndEscapeIsTheLastByte) {
+  struct Case {
+    uint8_t armed;
+    uint8_t scanCode;
+    bool endsTheRun;
+  };
+  for (const Case c : {Case{0, 0x01, false}, Case{1, 0x81, false}, Case{1, 0x1C, false},
+                       Case{1, 0x01, true}}) {
+    const ChildResult result = RunInChild([c] {
+      WatchEnabled = c.armed;
+      LatchScanCode(c.scanCode);
+      EscapeWatch();
+    });
+    EXPECT_EQ(result.exitCode, c.endsTheRun ? 0 : 111) << int(c.armed) << " " << int(c.scanCode);
+    EXPECT_EQ(result.output, c.endsTheRun ? kFarewell : "");
+  }
+}
+
+TEST_F(Driver, ARunEndsWithTheFarewellAfterTheLastScene) {
+  WriteDataFile("emberfog.dat", StripedPictures());
+  const ChildResult result = RunIntroWith([] {});
+  EXPECT_EQ(result.exitCode, 0);
+  // At 2 retraces a row, row 63 of position 14 begins at retrace 1,918; the last
+  // scene shows one frame a retrace and ends on the frame that sees it.
+  EXPECT_TRUE(EndsWith(result.output, kFarewell + std::string("ended at retrace 1918\n")))
+      << result.output.substr(result.output.size() > 400 ? result.output.size() - 400 : 0);
+}
+
+}  // namespace

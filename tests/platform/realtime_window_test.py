@@ -1,0 +1,110 @@
+"""The real-time window under a virtual X server: it opens at 4:3 at its default size,
+shows the probe's known image with its colours, goes fullscreen and back on F11 with
+the image kept at 4:3, delivers key presses and releases to the keyboard controller,
+and an Escape press ends the program through text mode, closing the window. A program
+that never waits for a retrace has its screen shown all the same."""
+
+import sys
+
+from xvfb_session import TestFailure, XvfbSession, wait_until
+
+TITLE = "Emberfog"
+
+
+def expected_colour(index):
+    """The probe's colour table entry, 6 bits a component shown as 8 (v<<2 | v>>4)."""
+    six = (13 * index % 64, (29 * index + 7) % 64, (47 * index + 3) % 64)
+    return tuple(v << 2 | v >> 4 for v in six)
+
+
+def image_mismatches(shot, rect):
+    """Compares the centre of each of the probe's 16 blocks inside the shown rectangle."""
+    x0, y0, width, height = rect
+    wrong = []
+    for row in range(4):
+        for column in range(4):
+            x = x0 + (column * 80 + 40) * width // 320
+            y = y0 + (row * 50 + 25) * height // 200
+            want = expected_colour(1 + row * 4 + column)
+            got = shot.rgb(x, y)
+            if got != want:
+                wrong.append(f"block ({column},{row}) at {x},{y}: {got} instead of {want}")
+    return wrong
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def main(probe):
+    with XvfbSession(1280, 1024) as session:
+        program = session.start(probe)
+        try:
+            program.expect("shown")
+            window = session.find_window(TITLE)
+
+            # Windowed: the largest 4:3 size within 80% of a 1280x1024 desktop.
+            x, y, width, height = session.geometry(window)
+            check((width, height) == (1024, 768), f"window {width}x{height}, not 1024x768")
+            shot = session.screenshot()
+            wrong = image_mismatches(shot, (x, y, width, height))
+            check(not wrong, "windowed image: " + "; ".join(wrong))
+
+            # Fullscreen: the whole screen, the image at 4:3 between black bars.
+            session.key(window, "key", "F11")
+            wait_until(lambda: session.geometry(window)[2:] == (1280, 1024), "fullscreen")
+            shown = (0, 32, 1280, 960)
+            wait_until(lambda: not image_mismatches(session.screenshot(), shown),
+                       "the image in fullscreen")
+            shot = session.screenshot()
+            for bar_y in (0, 31, 992, 1023):
+                check(shot.rgb(640, bar_y) == (0, 0, 0), f"bar at y={bar_y}: {shot.rgb(640, bar_y)}")
+            session.key(window, "key", "F11")
+            wait_until(lambda: session.geometry(window)[2:] == (1024, 768), "windowed again")
+
+            # Keys reach the keyboard controller as set-1 make and break codes.
+            session.key(window, "keydown", "a")
+            program.expect("scan 1E")
+            session.key(window, "keyup", "a")
+            program.expect("scan 9E")
+            session.key(window, "keydown", "Up")
+            program.expect("scan 48")
+            session.key(window, "keyup", "Up")
+            program.expect("scan C8")
+
+            # Escape, seen by the tick handler, ends the program and closes the window.
+            session.key(window, "keydown", "Escape")
+            measured = program.expect("retraces *")
+            program.expect("escape")
+            code = program.wait()
+            check(code == 0, f"exit code {code}")
+            check(not session.windows(TITLE), "the window is still open")
+            print("measured:", measured)
+        finally:
+            program.kill()
+            # Let go of Escape: a key still held counts as pressed in the next window.
+            session.run("xdotool", "keyup", "Escape")
+
+        program = session.start(probe, args=["--no-wait"])
+        try:
+            program.expect("shown")
+            window = session.find_window(TITLE)
+            rect = session.geometry(window)
+            wrong = image_mismatches(session.screenshot(), rect)
+            check(not wrong, "image without retrace waits: " + "; ".join(wrong))
+            session.key(window, "keydown", "Escape")
+            print("measured without waits:", program.expect("retraces *"))
+            code = program.wait()
+            check(code == 0, f"exit code without waits {code}")
+        finally:
+            program.kill()
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1])
+    except TestFailure as failure:
+        print("FAILED:", failure)
+        sys.exit(1)
+    print("passed")

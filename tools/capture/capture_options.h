@@ -1,0 +1,39 @@
+// The capture tool's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct FrameRequest {
+  uint64_t frame;
+  std::string path;
+};
+
+struct CaptureOptions {
+  std::string dataFolder = ".";
+  // Sound Blaster, 44,100 Hz, no surround, 16-bit output, default port, IRQ and DMA.
+  std::string dialogKeys = "45nyy";
+  std::string videoPath;
+  uint32_t videoFps = 70;
+  uint32_t videoWidth = 1280;
+  uint32_t videoHeight = 960;
+  std::string pngFolder;
+  std::string wavPath;
+  std::vector<FrameRequest> frames;
+  std::string hashesPath;
+  std::string logPath;
+  std::optional<uint64_t> stopFrame;
+  std::optional<double> stopSeconds;
+  std::optional<std::pair<uint16_t, uint16_t>> stopPosition;
+  std::optional<uint64_t> escapeFrame;
+  bool force = false;
+  bool quiet = false;
+};
+
+// Fills `options` from the arguments. On a bad argument returns false with a message
+// in `error`; on --help returns false with an empty `error`.
+bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+
+extern const char* const kCaptureUsage;

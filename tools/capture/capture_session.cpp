@@ -1,0 +1,196 @@
+#include "tools/capture/capture_session.h"
+
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/offline/offline.h"
+#include "platform/pc.h"
+#include "soundkit/offline_audio.h"
+#include "tools/capture/frame_image.h"
+#include "tools/capture/progress.h"
+#include "tools/capture/video_encoder.h"
+#include "tools/capture/wav_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Session {
+  CaptureOptions options;
+  std::unique_ptr<VideoEncoder> video;
+  WavWriter wav;
+  bool wavOpen = false;
+  std::string wavPath;  // the --wav file, or a temporary one under the video
+  bool wavIsTemporary = false;
+  std::FILE* hashes = nullptr;
+  uint64_t audioHash = 0xCBF29CE484222325ull;
+  std::string log;
+  std::unique_ptr<Progress> progress;
+  std::string failure;
+};
+
+Session* session = nullptr;
+
+std::string Absolute(const std::string& path) {
+  return path.empty() ? path : fs::absolute(path).string();
+}
+
+bool CheckWritable(const std::string& path, bool force, std::string& error) {
+  if (path.empty() || force || !fs::exists(path)) return true;
+  error = path + " exists; --force overwrites it";
+  return false;
+}
+
+void Fail(const std::string& what) {
+  if (session->failure.empty()) session->failure = what;
+}
+
+bool StopHere(uint64_t retrace) {
+  const CaptureOptions& o = session->options;
+  if (o.stopFrame && retrace >= *o.stopFrame) return true;
+  if (o.stopSeconds && double(retrace) / offline::kRetracesPerSecond >= *o.stopSeconds) return true;
+  if (o.stopPosition) {
+    const MusicHeard heard = OfflineMusicHeard();
+    const auto [position, row] = *o.stopPosition;
+    if (heard.playing && (heard.position > position ||
+                          (heard.position == position && heard.row >= row))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void RecordFrame(uint64_t retrace, const uint8_t* screen, const uint8_t* dac) {
+  Session& s = *session;
+  const MusicHeard heard = OfflineMusicHeard();
+  if (s.hashes != nullptr) {
+    std::fprintf(s.hashes, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n", retrace,
+                 unsigned(heard.position), unsigned(heard.row), HashBytes(screen, 64000),
+                 HashBytes(dac, 768));
+  }
+  const bool wanted = s.video || !s.options.pngFolder.empty() || !s.options.frames.empty();
+  if (wanted) {
+    const RgbImage rgb = ExpandFrame(screen, dac);
+    if (s.video && !s.video->AddFrame(rgb.data())) Fail("ffmpeg stopped taking frames");
+    if (!s.options.pngFolder.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", retrace);
+      if (!WritePng((fs::path(s.options.pngFolder) / name).string(), rgb.data(), kFrameWidth,
+                    kFrameHeight)) {
+        Fail("cannot write " + std::string(name));
+      }
+    }
+    for (const FrameRequest& request : s.options.frames) {
+      if (request.frame == retrace && !WritePng(request.path, rgb.data(), kFrameWidth, kFrameHeight)) {
+        Fail("cannot write " + request.path);
+      }
+    }
+  }
+  s.progress->Update(retrace, heard.position, heard.row);
+  if (StopHere(retrace)) DosExit(0);
+}
+
+void TakeAudio(const AudioFormat& format, const void* bytes, size_t count) {
+  Session& s = *session;
+  s.audioHash = HashBytes(static_cast<const uint8_t*>(bytes), count, s.audioHash);
+  if (s.wavPath.empty()) return;
+  if (!s.wavOpen) {
+    s.wavOpen = s.wav.Open(s.wavPath, format.rate, format.channels, format.bitsPerSample);
+    if (!s.wavOpen) {
+      Fail("cannot write " + s.wavPath);
+      s.wavPath.clear();
+      return;
+    }
+  }
+  if (!s.wav.Write(bytes, count)) Fail("cannot write " + s.wavPath);
+}
+
+void FinishCapture(int) {
+  Session& s = *session;
+  s.progress->Finish();
+  if (s.hashes != nullptr) {
+    std::fprintf(s.hashes, "audio %016" PRIx64 "\n", s.audioHash);
+    if (std::fclose(s.hashes) != 0) Fail("cannot write " + s.options.hashesPath);
+  }
+  if (s.wavOpen && !s.wav.Close()) Fail("cannot write " + s.wavPath);
+  if (s.video) {
+    std::string error;
+    if (!s.video->Finish(s.wavOpen ? s.wavPath : std::string(), error)) Fail(error);
+    s.video.reset();
+  }
+  if (s.wavIsTemporary) fs::remove(s.wavPath);
+  if (!s.options.logPath.empty()) {
+    std::ofstream logFile(s.options.logPath, std::ios::binary | std::ios::trunc);
+    logFile << s.log;
+    if (!logFile.flush()) Fail("cannot write " + s.options.logPath);
+  }
+  if (!s.failure.empty()) {
+    std::fprintf(stderr, "emberfog-capture: %s\n", s.failure.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+}
+
+}  // namespace
+
+bool StartCapture(const CaptureOptions& given, std::string& error) {
+  static Session theSession;
+  session = &theSession;
+  Session& s = theSession;
+  s.options = given;
+  CaptureOptions& o = s.options;
+
+  // Outputs are named from where the tool was started, before it goes to the data.
+  for (std::string* path : {&o.videoPath, &o.pngFolder, &o.wavPath, &o.hashesPath, &o.logPath}) {
+    *path = Absolute(*path);
+  }
+  for (FrameRequest& request : o.frames) request.path = Absolute(request.path);
+  for (const std::string* path : {&o.videoPath, &o.wavPath, &o.hashesPath, &o.logPath}) {
+    if (!CheckWritable(*path, o.force, error)) return false;
+  }
+  for (const FrameRequest& request : o.frames) {
+    if (!CheckWritable(request.path, o.force, error)) return false;
+  }
+  if (!o.pngFolder.empty()) {
+    std::error_code ec;
+    fs::create_directories(o.pngFolder, ec);
+    if (!o.force && fs::exists(fs::path(o.pngFolder) / "frame-000001.png")) {
+      error = o.pngFolder + " holds frames already; --force overwrites them";
+      return false;
+    }
+  }
+  if (!o.hashesPath.empty()) {
+    s.hashes = std::fopen(o.hashesPath.c_str(), "w");
+    if (s.hashes == nullptr) {
+      error = "cannot write " + o.hashesPath;
+      return false;
+    }
+  }
+  s.wavPath = o.wavPath;
+  if (!o.videoPath.empty()) {
+    if (s.wavPath.empty()) {
+      s.wavPath = o.videoPath + ".music.wav";
+      s.wavIsTemporary = true;
+    }
+    s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps);
+    if (!s.video->Start(error)) return false;
+  }
+  if (::chdir(o.dataFolder.c_str()) != 0) {
+    error = "cannot go to the data folder " + o.dataFolder;
+    return false;
+  }
+  s.progress = std::make_unique<Progress>(!o.quiet);
+
+  offline::SetConsoleKeys(o.dialogKeys);
+  if (o.escapeFrame) offline::ScheduleScanCode(*o.escapeFrame, kScanEscapePress);
+  offline::CopyConsoleTo([](const char* text, size_t length) { session->log.append(text, length); });
+  offline::AddRetraceListener(RecordFrame);
+  SetOfflineAudioSink(TakeAudio);
+  offline::SetExitHook(FinishCapture);
+  return true;
+}

@@ -1,0 +1,21 @@
+// A retrace's image as the monitor shows it: 320 x 200 RGB pixels from the screen's
+// colour indices and the colour table's 6-bit components.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 200;
+
+using RgbImage = std::vector<uint8_t>;  // 320 x 200 x 3
+
+// 6-bit components become 8-bit ones as the DAC shows them: v << 2 | v >> 4.
+RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac);
+
+// Writes an RGB image of the given size as a PNG; false on any error.
+bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height);
+
+// FNV-1a, 64 bits: a short, stable name for a frame's bytes.
+uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed = 0xCBF29CE484222325ull);

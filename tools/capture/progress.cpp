@@ -1,0 +1,39 @@
+#include "tools/capture/progress.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The intro ends at row 63 of order position 14.
+constexpr double kRowsInIntro = 15 * 64;
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+Progress::Progress(bool enabled)
+    : enabled_(enabled && ::isatty(STDERR_FILENO)),
+      start_(std::chrono::steady_clock::now()),
+      lastDrawn_(start_) {}
+
+void Progress::Update(uint64_t frame, uint16_t position, uint16_t row) {
+  if (!enabled_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastDrawn_ < std::chrono::milliseconds(100)) return;
+  lastDrawn_ = now;
+  const double done = std::clamp((position * 64 + row) / kRowsInIntro, 0.0, 1.0);
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
+  const double left = done > 0.01 ? elapsed * (1 - done) / done : 0;
+  const int filled = int(done * kBarWidth);
+  char bar[kBarWidth + 1];
+  for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kBarWidth] = 0;
+  std::fprintf(stderr, "\r[%s] frame %6llu  music %02u:%02u  %4.0f s left ", bar,
+               static_cast<unsigned long long>(frame), unsigned(position), unsigned(row), left);
+}
+
+void Progress::Finish() {
+  if (enabled_) std::fputc('\n', stderr);
+}

@@ -1,0 +1,75 @@
+#include "contact_sheet.h"
+
+#include <algorithm>
+
+#include "lettering.h"
+#include "png_writer.h"
+#include "scene_views.h"
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kCaptionHeight = 22;
+constexpr int kColumns = 2;
+
+struct Panel {
+  RgbImage image;
+  std::string caption;
+};
+
+// Captions are set in our own lettering, one picture pixel per unit.
+void DrawCaption(std::vector<uint8_t>& sheet, int sheetWidth, int left, int top, int scale,
+                 const std::string& text) {
+  TextStyle style;
+  style.unit = 2.0;
+  style.spacing = 1.6;
+  Field letters = EmptyDistance();
+  DrawText(letters, text, style, 0, 3, 2);
+  for (int y = 0; y < kCaptionHeight - 6; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double ink = Clamp01(1.4 - letters.At(x, y));
+      if (ink <= 0) continue;
+      for (int sy = 0; sy < scale; ++sy) {
+        for (int sx = 0; sx < scale; ++sx) {
+          const size_t at = (size_t(top + y * scale + sy) * sheetWidth + left + x * scale + sx) * 3;
+          for (int c = 0; c < 3; ++c) {
+            sheet[at + c] = uint8_t(std::max<double>(sheet[at + c], ink * (c == 2 ? 200 : 220)));
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool WriteContactSheet(const std::string& path, const std::vector<BuiltPicture>& pictures,
+                       int scale) {
+  const Picture& opening = pictures[0].picture;
+  const std::vector<Panel> panels = {
+      {ViewOpening(opening, 255), "1 OPENING - FADED IN"},
+      {ViewOpening(opening, 150), "1 OPENING - FADE LEVEL 150"},
+      {ViewBands(opening, pictures[1].picture), "2 BANDS OVER THE POINT CLOUD"},
+      {ViewMelt(pictures[2].picture), "3 OVER THE MELTING DISK"},
+      {ViewOverlay(pictures[3].picture, pictures[4].picture), "4 OUTLINED OVER THE SPRAY"},
+      {ViewSource(pictures[4].picture), "5 SOURCE - CONDENSED"},
+  };
+  const int rows = int(panels.size() + kColumns - 1) / kColumns;
+  const int cellWidth = kWidth * scale, cellHeight = kHeight * scale + kCaptionHeight * scale;
+  const int width = kMargin + kColumns * (cellWidth + kMargin);
+  const int height = kMargin + rows * (cellHeight + kMargin);
+  std::vector<uint8_t> sheet(size_t(width) * height * 3, 24);
+  for (size_t p = 0; p < panels.size(); ++p) {
+    const int left = kMargin + int(p % kColumns) * (cellWidth + kMargin);
+    const int top = kMargin + int(p / kColumns) * (cellHeight + kMargin);
+    for (int y = 0; y < kHeight * scale; ++y) {
+      for (int x = 0; x < kWidth * scale; ++x) {
+        const size_t from = (size_t(y / scale) * kWidth + x / scale) * 3;
+        const size_t to = (size_t(top + y) * width + left + x) * 3;
+        std::copy_n(&panels[p].image[from], 3, &sheet[to]);
+      }
+    }
+    DrawCaption(sheet, width, left, top + kHeight * scale + 4 * scale, scale, panels[p].caption);
+  }
+  return WritePng(path, width, height, sheet);
+}
