@@ -10,6 +10,7 @@
 
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
+#include "soundkit/kit.h"
 #include "soundkit/offline_audio.h"
 #include "tools/capture/frame_image.h"
 #include "tools/capture/progress.h"
@@ -36,6 +37,13 @@ struct Session {
 
 Session* session = nullptr;
 
+// The row being heard and its order position, as the scenes see them.
+KitPlayInfo MusicHeard() {
+  const KitPlayInfo* info = nullptr;
+  KitQueryInfo(KitCurrentPlayer(), &info);
+  return *info;
+}
+
 std::string Absolute(const std::string& path) {
   return path.empty() ? path : fs::absolute(path).string();
 }
@@ -55,10 +63,9 @@ bool StopHere(uint64_t retrace) {
   if (o.stopFrame && retrace >= *o.stopFrame) return true;
   if (o.stopSeconds && double(retrace) / offline::kRetracesPerSecond >= *o.stopSeconds) return true;
   if (o.stopPosition) {
-    const MusicHeard heard = OfflineMusicHeard();
+    const KitPlayInfo heard = MusicHeard();
     const auto [position, row] = *o.stopPosition;
-    if (heard.playing && (heard.position > position ||
-                          (heard.position == position && heard.row >= row))) {
+    if (heard.position > position || (heard.position == position && heard.row >= row)) {
       return true;
     }
   }
@@ -67,7 +74,7 @@ bool StopHere(uint64_t retrace) {
 
 void RecordFrame(uint64_t retrace, const uint8_t* screen, const uint8_t* dac) {
   Session& s = *session;
-  const MusicHeard heard = OfflineMusicHeard();
+  const KitPlayInfo heard = MusicHeard();
   if (s.hashes != nullptr) {
     std::fprintf(s.hashes, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n", retrace,
                  unsigned(heard.position), unsigned(heard.row), HashBytes(screen, 64000),
@@ -95,12 +102,13 @@ void RecordFrame(uint64_t retrace, const uint8_t* screen, const uint8_t* dac) {
   if (StopHere(retrace)) DosExit(0);
 }
 
-void TakeAudio(const AudioFormat& format, const void* bytes, size_t count) {
+void TakeAudio(const offline::AudioFormat& format, const uint8_t* bytes, size_t frames) {
   Session& s = *session;
-  s.audioHash = HashBytes(static_cast<const uint8_t*>(bytes), count, s.audioHash);
+  const size_t count = frames * format.channels * format.bits / 8;
+  s.audioHash = HashBytes(bytes, count, s.audioHash);
   if (s.wavPath.empty()) return;
   if (!s.wavOpen) {
-    s.wavOpen = s.wav.Open(s.wavPath, format.rate, format.channels, format.bitsPerSample);
+    s.wavOpen = s.wav.Open(s.wavPath, format.rate, format.channels, format.bits);
     if (!s.wavOpen) {
       Fail("cannot write " + s.wavPath);
       s.wavPath.clear();
@@ -190,7 +198,7 @@ bool StartCapture(const CaptureOptions& given, std::string& error) {
   if (o.escapeFrame) offline::ScheduleScanCode(*o.escapeFrame, kScanEscapePress);
   offline::CopyConsoleTo([](const char* text, size_t length) { session->log.append(text, length); });
   offline::AddRetraceListener(RecordFrame);
-  SetOfflineAudioSink(TakeAudio);
+  offline::SetAudioSink(TakeAudio);
   offline::SetExitHook(FinishCapture);
   return true;
 }
