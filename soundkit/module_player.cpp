@@ -1,5 +1,6 @@
 #include "soundkit/module_player.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -30,17 +31,34 @@ void ModulePlayer::Start(const RenderSettings& settings) {
   row_ = -1;
 }
 
-bool ModulePlayer::RenderFrame(float* out, RowStart* started) {
-  // At the song's end a read gives nothing once; the next goes on from the start.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const size_t got = settings_.channels == 1
-                           ? module_.read(int32_t(settings_.rate), 1, out)
-                           : module_.read_interleaved_stereo(int32_t(settings_.rate), 1, out);
-    if (got == 1) break;
-    if (attempt == 1) {
-      for (uint8_t c = 0; c < settings_.channels; ++c) out[c] = 0.0f;  // the player has stopped
+void ModulePlayer::Read(float* out, size_t count) {
+  bool lastReadEmpty = false;
+  while (count > 0) {
+    const size_t got =
+        settings_.channels == 1
+            ? module_.read(int32_t(settings_.rate), count, out)
+            : module_.read_interleaved_stereo(int32_t(settings_.rate), count, out);
+    if (got == 0 && lastReadEmpty) {
+      std::fill(out, out + count * settings_.channels, 0.0f);
+      break;
     }
+    lastReadEmpty = got == 0;
+    out += got * settings_.channels;
+    count -= got;
   }
+}
+
+SongPosition ModulePlayer::RenderFrames(float* out, size_t count) {
+  Read(out, count);
+  for (size_t i = 0; i < count * settings_.channels; ++i) out[i] *= settings_.gain;
+  position_ = module_.get_current_order();
+  row_ = module_.get_current_row();
+  frames_ += count;
+  return SongPosition{uint16_t(position_), uint16_t(row_)};
+}
+
+bool ModulePlayer::RenderFrame(float* out, RowStart* started) {
+  Read(out, 1);
   for (uint8_t c = 0; c < settings_.channels; ++c) out[c] *= settings_.gain;
 
   const int32_t position = module_.get_current_order();

@@ -1,10 +1,17 @@
 // The module player: libopenmpt rendering one frame at a time, so that the first
-// frame of every row is known exactly.
+// frame of every row is known exactly, or many at a time where only the row of the
+// last frame matters.
 #pragma once
 
 #include <cstdint>
 #include <libopenmpt/libopenmpt.hpp>
 #include <vector>
+
+// Where the song stands: an order position and a row.
+struct SongPosition {
+  uint16_t position;
+  uint16_t row;
+};
 
 // A row began to play with this frame (counted from the start of playback).
 struct RowStart {
@@ -33,9 +40,18 @@ class ModulePlayer {
   // true when a new row begins with this frame, and puts it in `started`.
   bool RenderFrame(float* out, RowStart* started);
 
+  // Renders the next `count` frames in one read (interleaved, times the gain) and
+  // returns where the last of them stands. The player's state after a read is that of
+  // its last frame, however the frames were read.
+  SongPosition RenderFrames(float* out, size_t count);
+
   uint64_t FramesRendered() const { return frames_; }
 
  private:
+  // Reads `count` frames; the end of the song gives one short read, and the reads go
+  // on from its start. Silence once the player stops for good.
+  void Read(float* out, size_t count);
+
   openmpt::module module_;
   RenderSettings settings_{};
   uint64_t frames_ = 0;

@@ -4,30 +4,28 @@ void PacedPlayback::Start(ModulePlayer* player, const RenderSettings& settings) 
   player->Start(settings);
   player_ = player;
   channels_ = settings.channels;
+  rendered_ = 0;
   delivered_ = 0;
-  ahead_.assign(channels_, 0.0f);
-  haveAhead_ = false;
-  newestRow_ = RowStart{0, 0, 0};
+  pending_.clear();
+  newest_ = SongPosition{0, 0};
 }
 
-void PacedPlayback::RenderNext() {
-  RowStart started;
-  if (player_->RenderFrame(ahead_.data(), &started)) newestRow_ = started;
-  aheadRow_ = newestRow_;
-  haveAhead_ = true;
-}
-
-RowStart PacedPlayback::AdvanceTo(uint64_t frame, const Sink& sink) {
-  // Frames are rendered strictly in order, one read each: the read schedule never
-  // depends on when the clock is asked.
-  batch_.clear();
-  while (delivered_ < frame) {
-    if (!haveAhead_) RenderNext();
-    if (sink) batch_.insert(batch_.end(), ahead_.begin(), ahead_.end());
-    haveAhead_ = false;
-    ++delivered_;
+SongPosition PacedPlayback::AdvanceTo(uint64_t frame, const Sink& sink) {
+  // One read takes everything up to and including `frame`: that frame tells where the
+  // song stands, and a row that begins exactly with it counts. Asked again at the
+  // same clock, nothing more is read, so the reads follow the clock alone.
+  if (rendered_ <= frame) {
+    const size_t count = size_t(frame + 1 - rendered_);
+    const size_t at = pending_.size();
+    pending_.resize(at + count * channels_);
+    newest_ = player_->RenderFrames(&pending_[at], count);
+    rendered_ = frame + 1;
   }
-  if (sink && !batch_.empty()) sink(batch_.data(), batch_.size() / channels_);
-  if (!haveAhead_) RenderNext();
-  return aheadRow_;
+  if (delivered_ < frame) {
+    const size_t count = size_t(frame - delivered_);
+    if (sink) sink(pending_.data(), count);
+    pending_.erase(pending_.begin(), pending_.begin() + ptrdiff_t(count * channels_));
+    delivered_ = frame;
+  }
+  return newest_;
 }

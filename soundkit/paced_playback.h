@@ -19,19 +19,15 @@ class PacedPlayback {
   bool Playing() const { return player_ != nullptr; }
 
   // Renders through frame `frame`, hands the frames before it to `sink` (if any), and
-  // returns the row that frame belongs to: the newest row whose first frame is at or
-  // before it. The frame itself is held back for the next call.
-  RowStart AdvanceTo(uint64_t frame, const Sink& sink);
+  // returns where that frame stands: the newest row whose first frame is at or before
+  // it. The frame itself is held back for the next call. The clock never goes back.
+  SongPosition AdvanceTo(uint64_t frame, const Sink& sink);
 
  private:
-  void RenderNext();
-
   ModulePlayer* player_ = nullptr;
   uint8_t channels_ = 2;
+  uint64_t rendered_ = 0;   // frames rendered
   uint64_t delivered_ = 0;  // frames handed to the sink
-  std::vector<float> ahead_;  // the one frame rendered and not yet handed on
-  bool haveAhead_ = false;
-  RowStart aheadRow_{};     // the row of that frame
-  RowStart newestRow_{};    // the row of the newest frame rendered
-  std::vector<float> batch_;
+  std::vector<float> pending_;  // rendered, not yet handed on: from frame delivered_ on
+  SongPosition newest_{};       // where the newest rendered frame stands
 };

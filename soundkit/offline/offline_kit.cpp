@@ -37,16 +37,16 @@ void SendSilence(uint64_t frames) {
 }
 
 // Brings the output up to the virtual clock; returns the row heard at that moment.
-RowStart CatchUp() {
+SongPosition CatchUp() {
   const uint64_t target = OutputFrameAt(offline::CurrentRetrace());
   if (!playback.Playing()) {
     if (target > framesOut) SendSilence(target - framesOut);
     if (target > framesOut) framesOut = target;
-    return RowStart{0, 0, 0};
+    return SongPosition{0, 0};
   }
   PacedPlayback::Sink sink;
   if (audioSink) sink = [](const float* frames, size_t count) { SendFloats(frames, count); };
-  const RowStart heard = playback.AdvanceTo(target - moduleStart, sink);
+  const SongPosition heard = playback.AdvanceTo(target - moduleStart, sink);
   if (target > framesOut) framesOut = target;
   return heard;
 }
@@ -91,7 +91,7 @@ void KitPlayModule(KitModule* module, uint8_t) {
 int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
   // Due ticks first: one of them may end the program, and nothing here is touched yet.
   ServiceTimerTicks();
-  const RowStart heard = CatchUp();
+  const SongPosition heard = CatchUp();
   player->info = KitPlayInfo{heard.position, heard.row};
   *info = &player->info;
   return 0;

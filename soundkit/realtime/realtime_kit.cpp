@@ -113,7 +113,7 @@ bool OpenOutput() {
   return true;
 }
 
-RowStart HeardRow() {
+SongPosition HeardRow() {
   if (device == 0) {
     const uint64_t frame =
         uint64_t(HeardClock::NowNs() - silentStartNs) * render.rate / kNanosecondsPerSecond;
@@ -123,7 +123,7 @@ RowStart HeardRow() {
   RowStart row{0, 0, 0};
   // Before the module's first frame is heard, the song stands at its start.
   if (heardClock.HeardAt(HeardClock::NowNs(), &heard)) rowLog.NewestAtOrBefore(heard, &row);
-  return row;
+  return SongPosition{row.position, row.row};
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ void KitPlayModule(KitModule* module, uint8_t) {
 int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
   // Due ticks first: one of them may end the program, and nothing here is touched yet.
   ServiceTimerTicks();
-  const RowStart heard = HeardRow();
+  const SongPosition heard = HeardRow();
   player->info = KitPlayInfo{heard.position, heard.row};
   *info = &player->info;
   return 0;
