@@ -52,10 +52,11 @@ bool VideoEncoder::Start(std::string& error) {
   // its neighbour is not), then the blocks are scaled smoothly to the final size.
   const uint32_t blockWidth = (width_ + 319) / 320;
   const uint32_t blockHeight = (height_ + 199) / 200;
-  std::string filter = "scale=" + std::to_string(320 * blockWidth) + ":" +
+  // Scaling in planar YUV costs a good deal less than in packed RGB.
+  std::string filter = "format=yuv444p,scale=" + std::to_string(320 * blockWidth) + ":" +
                        std::to_string(200 * blockHeight) + ":flags=neighbor,scale=" +
                        std::to_string(width_) + ":" + std::to_string(height_) +
-                       ":flags=area,setsar=1";
+                       ":flags=area,format=yuv420p,setsar=1";
   if (fps_ != 70) filter += ",fps=" + std::to_string(fps_);
 
   int fds[2];
@@ -65,8 +66,8 @@ bool VideoEncoder::Start(std::string& error) {
   }
   encoder_ = Spawn({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
                     "-pix_fmt", "rgb24", "-video_size", "320x200", "-framerate", "70", "-i",
-                    "pipe:0", "-vf", filter, "-c:v", "libx264", "-preset", "veryfast", "-crf",
-                    "16", "-pix_fmt", "yuv420p", picturePath_},
+                    "pipe:0", "-vf", filter, "-c:v", "libx264", "-preset", "superfast", "-crf",
+                    "18", picturePath_},
                    fds[0]);
   ::close(fds[0]);
   pipe_ = fds[1];
