@@ -27,6 +27,7 @@ void ConsoleClearForTextMode();
 uint64_t BackendTicksDue();
 // Blocks until the next retrace begins; runs due ticks while it waits.
 void BackendWaitRetrace();
-void BackendVideoModeChanged(uint8_t mode);
+// Called as a mode switch begins, while the screen still holds the old mode's image.
+void BackendVideoModeChanging(uint8_t mode);
 // Puts the terminal and the window back before the program ends.
 void BackendBeforeExit(int code);

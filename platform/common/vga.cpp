@@ -54,11 +54,11 @@ void VgaDacWriteComponent(uint8_t value) {
 }
 
 void BiosSetVideoMode(uint8_t mode) {
+  BackendVideoModeChanging(mode);
   videoMode = mode;
   memory.fill(0);
   if (mode == kGraphicsMode13h) LoadDefaultColours();
   if (mode == kTextMode3) ConsoleClearForTextMode();
-  BackendVideoModeChanged(mode);
 }
 
 void VgaWaitRetrace() { BackendWaitRetrace(); }

@@ -28,6 +28,12 @@ using RetraceListener =
     std::function<void(uint64_t retrace, const uint8_t* screen, const uint8_t* dac)>;
 void AddRetraceListener(RetraceListener listener);
 
+// Called with frame n, the image shown from retrace n to retrace n + 1, as soon as it
+// is final: when retrace n + 1 begins, or when the graphics end while it is shown.
+using FrameListener =
+    std::function<void(uint64_t frame, const uint8_t* screen, const uint8_t* dac)>;
+void AddFrameListener(FrameListener listener);
+
 // Every piece of text the program writes on its console, also the escape codes.
 void CopyConsoleTo(std::function<void(const char* text, size_t length)> copy);
 

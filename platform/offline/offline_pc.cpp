@@ -16,8 +16,16 @@ std::string consoleKeys;
 size_t nextConsoleKey = 0;
 std::multimap<uint64_t, uint8_t> scheduledScanCodes;
 std::vector<offline::RetraceListener> retraceListeners;
+std::vector<offline::FrameListener> frameListeners;
+uint64_t nextFrame = 0;  // the frame on screen, not yet handed to the listeners
 std::function<void(int)> exitHook;
 std::function<void(const char*, size_t)> consoleCopy;
+
+// The image on screen since retrace `nextFrame` is final now.
+void HandOnFrame() {
+  for (const auto& listener : frameListeners) listener(nextFrame, VgaMemory(), VgaDacComponents());
+  nextFrame = retrace;
+}
 
 }  // namespace
 
@@ -45,6 +53,8 @@ void CopyConsoleTo(std::function<void(const char*, size_t)> copy) {
   SetConsoleCopy([](const char* text, size_t length) { consoleCopy(text, length); });
 }
 
+void AddFrameListener(FrameListener listener) { frameListeners.push_back(std::move(listener)); }
+
 void SetExitHook(std::function<void(int)> hook) { exitHook = std::move(hook); }
 
 }  // namespace offline
@@ -69,9 +79,14 @@ void BackendWaitRetrace() {
   for (const auto& listener : retraceListeners) {
     listener(retrace, VgaMemory(), VgaDacComponents());
   }
+  if (CurrentVideoMode() == kGraphicsMode13h) HandOnFrame();
 }
 
-void BackendVideoModeChanged(uint8_t) {}
+void BackendVideoModeChanging(uint8_t mode) {
+  // The last image stays on screen until the switch.
+  if (CurrentVideoMode() == kGraphicsMode13h) HandOnFrame();
+  if (mode == kGraphicsMode13h) nextFrame = retrace;
+}
 
 void BackendBeforeExit(int code) {
   if (exitHook) exitHook(code);

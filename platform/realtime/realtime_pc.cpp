@@ -61,7 +61,7 @@ void BackendWaitRetrace() {
   }
 }
 
-void BackendVideoModeChanged(uint8_t mode) {
+void BackendVideoModeChanging(uint8_t mode) {
   if (mode != kGraphicsMode13h) {
     realtime::CloseWindow();
     return;

@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 const char* const kCaptureUsage = R"(usage: emberfog-capture [options]
-Runs the whole intro on a virtual clock and records every retrace (70 a second) and
-the music exactly as heard.
+Runs the whole intro on a virtual clock and records every frame (70 a second) and
+the music exactly as heard. Frame N is the image shown from retrace N to retrace
+N + 1; frame 0 is the first of the graphics.
 
   --data DIR             folder holding emberfog.dat and emberfog.s3m (default: .)
   --keys KEYS            answers to the sound dialog, one character each
@@ -16,14 +17,15 @@ the music exactly as heard.
   --size WxH             the video's size, 4:3 (default 1280x960)
   --png-dir DIR          every frame as DIR/frame-NNNNNN.png
   --wav FILE             the music as a WAV file
-  --frame N=FILE         the frame at retrace N as a PNG (may be repeated)
-  --hashes FILE          a line per frame: retrace, music position:row, hashes
-                         of the screen and of the colour table; then the audio's
+  --frame N=FILE         frame N as a PNG (may be repeated)
+  --hashes FILE          a line per frame: N, the music's position:row at its
+                         start, hashes of the screen and of the colour table;
+                         then the audio's hash
   --log FILE             the text the intro wrote on its console
-  --stop-frame N         stop after retrace N
+  --stop-frame N         stop after frame N
   --stop-time SECONDS    stop once this much of the intro has run
   --stop-position P:R    stop once the music reaches order position P, row R
-  --escape-frame N       press Escape at retrace N
+  --escape-frame N       press Escape as frame N begins
   --force                overwrite files that exist
   --quiet                no progress bar
   --help                 this text

@@ -33,6 +33,8 @@ struct Session {
   std::string log;
   std::unique_ptr<Progress> progress;
   std::string failure;
+  KitPlayInfo heardNow{};         // the music at the newest retrace
+  KitPlayInfo heardAtFrame{};     // the music when the frame on screen began
 };
 
 Session* session = nullptr;
@@ -58,12 +60,11 @@ void Fail(const std::string& what) {
   if (session->failure.empty()) session->failure = what;
 }
 
-bool StopHere(uint64_t retrace) {
+bool StopHere(uint64_t frame, const KitPlayInfo& heard) {
   const CaptureOptions& o = session->options;
-  if (o.stopFrame && retrace >= *o.stopFrame) return true;
-  if (o.stopSeconds && double(retrace) / offline::kRetracesPerSecond >= *o.stopSeconds) return true;
+  if (o.stopFrame && frame >= *o.stopFrame) return true;
+  if (o.stopSeconds && double(frame) / offline::kRetracesPerSecond >= *o.stopSeconds) return true;
   if (o.stopPosition) {
-    const KitPlayInfo heard = MusicHeard();
     const auto [position, row] = *o.stopPosition;
     if (heard.position > position || (heard.position == position && heard.row >= row)) {
       return true;
@@ -72,11 +73,15 @@ bool StopHere(uint64_t retrace) {
   return false;
 }
 
-void RecordFrame(uint64_t retrace, const uint8_t* screen, const uint8_t* dac) {
+void NoteMusic(uint64_t, const uint8_t*, const uint8_t*) { session->heardNow = MusicHeard(); }
+
+// Frame n is the image shown from retrace n on; it comes here once it is final.
+void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
   Session& s = *session;
-  const KitPlayInfo heard = MusicHeard();
+  const KitPlayInfo heard = s.heardAtFrame;
+  s.heardAtFrame = s.heardNow;
   if (s.hashes != nullptr) {
-    std::fprintf(s.hashes, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n", retrace,
+    std::fprintf(s.hashes, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n", frame,
                  unsigned(heard.position), unsigned(heard.row), HashBytes(screen, 64000),
                  HashBytes(dac, 768));
   }
@@ -86,20 +91,20 @@ void RecordFrame(uint64_t retrace, const uint8_t* screen, const uint8_t* dac) {
     if (s.video && !s.video->AddFrame(rgb.data())) Fail("ffmpeg stopped taking frames");
     if (!s.options.pngFolder.empty()) {
       char name[32];
-      std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", retrace);
+      std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", frame);
       if (!WritePng((fs::path(s.options.pngFolder) / name).string(), rgb.data(), kFrameWidth,
                     kFrameHeight)) {
         Fail("cannot write " + std::string(name));
       }
     }
     for (const FrameRequest& request : s.options.frames) {
-      if (request.frame == retrace && !WritePng(request.path, rgb.data(), kFrameWidth, kFrameHeight)) {
+      if (request.frame == frame && !WritePng(request.path, rgb.data(), kFrameWidth, kFrameHeight)) {
         Fail("cannot write " + request.path);
       }
     }
   }
-  s.progress->Update(retrace, heard.position, heard.row);
-  if (StopHere(retrace)) DosExit(0);
+  s.progress->Update(frame, heard.position, heard.row);
+  if (StopHere(frame, heard)) DosExit(0);
 }
 
 void TakeAudio(const offline::AudioFormat& format, const uint8_t* bytes, size_t frames) {
@@ -197,7 +202,8 @@ bool StartCapture(const CaptureOptions& given, std::string& error) {
   offline::SetConsoleKeys(o.dialogKeys);
   if (o.escapeFrame) offline::ScheduleScanCode(*o.escapeFrame, kScanEscapePress);
   offline::CopyConsoleTo([](const char* text, size_t length) { session->log.append(text, length); });
-  offline::AddRetraceListener(RecordFrame);
+  offline::AddRetraceListener(NoteMusic);
+  offline::AddFrameListener(RecordFrame);
   offline::SetAudioSink(TakeAudio);
   offline::SetExitHook(FinishCapture);
   return true;
