@@ -153,9 +153,10 @@ uint8_t ConsoleReadKey() {
   }
   if (inputEnded) return 0;
   int key;
+  // The terminal stays raw from the first read to the end of the program: keys typed
+  // between two questions wait unechoed for the next read.
   if (EnterRawMode()) {
     key = ReadTerminalKey();
-    LeaveRawMode();
   } else {
     key = ReadByte(-1);
   }

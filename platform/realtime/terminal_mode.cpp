@@ -1,8 +1,8 @@
 // While the terminal is raw, the signals that end the program put its mode back first
 // and then take their default action, so that a shell never gets a terminal without
 // echo: interrupt, quit, termination, hang-up and the crash signals. Ctrl+Z hands the
-// terminal back in its own mode while the program is stopped. Outside a key read the
-// handlers the program had before are in place again.
+// terminal back in its own mode while the program is stopped. Once the terminal is
+// its own again, the handlers the program had before are back in place.
 #include "platform/realtime/terminal_mode.h"
 
 #include <termios.h>

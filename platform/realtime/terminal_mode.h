@@ -1,5 +1,5 @@
-// The terminal on standard input in raw mode (no echo, no line editing) for as long as
-// a key is being read, and its own mode put back on every way out.
+// The terminal on standard input in raw mode (no echo, no line editing) from the first
+// key read on, and its own mode put back on every way out.
 #pragma once
 
 namespace realtime {
