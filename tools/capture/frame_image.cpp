@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac) {
@@ -49,10 +50,14 @@ bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height
 }
 
 uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed) {
+  // A word at a time: hashing every frame must not cost more than drawing it.
   uint64_t hash = seed;
-  for (size_t i = 0; i < count; ++i) {
-    hash ^= bytes[i];
-    hash *= 0x100000001B3ull;
+  for (size_t i = 0; i < count; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, count - i < 8 ? count - i : 8);
+    hash = (hash ^ word) * 0x100000001B3ull;
   }
-  return hash;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  return hash ^ (hash >> 33);
 }
