@@ -13,6 +13,7 @@
 #include "soundkit/kit.h"
 #include "soundkit/offline_audio.h"
 #include "tools/capture/frame_image.h"
+#include "tools/common/png_writer.h"
 #include "tools/capture/progress.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_writer.h"
@@ -92,13 +93,12 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
     if (!s.options.pngFolder.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", frame);
-      if (!WritePng((fs::path(s.options.pngFolder) / name).string(), rgb.data(), kFrameWidth,
-                    kFrameHeight)) {
+      if (!WritePng((fs::path(s.options.pngFolder) / name).string(), kFrameWidth, kFrameHeight, rgb)) {
         Fail("cannot write " + std::string(name));
       }
     }
     for (const FrameRequest& request : s.options.frames) {
-      if (request.frame == frame && !WritePng(request.path, rgb.data(), kFrameWidth, kFrameHeight)) {
+      if (request.frame == frame && !WritePng(request.path, kFrameWidth, kFrameHeight, rgb)) {
         Fail("cannot write " + request.path);
       }
     }

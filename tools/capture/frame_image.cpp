@@ -1,10 +1,6 @@
 #include "tools/capture/frame_image.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac) {
   uint8_t colours[256][3];
@@ -22,31 +18,6 @@ RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac) {
     rgb[size_t(p) * 3 + 2] = c[2];
   }
   return rgb;
-}
-
-bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, rgb + size_t(y) * size_t(width) * 3);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
 }
 
 uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed) {

@@ -14,9 +14,6 @@ using RgbImage = std::vector<uint8_t>;  // 320 x 200 x 3
 // 6-bit components become 8-bit ones as the DAC shows them: v << 2 | v >> 4.
 RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac);
 
-// Writes an RGB image of the given size as a PNG; false on any error.
-bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height);
-
 // A short, stable name for a run of bytes: FNV-1a over 8-byte little-endian words
 // (the last one padded with zeros), with a final mix. `seed` chains runs together.
 uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed = 0xCBF29CE484222325ull);

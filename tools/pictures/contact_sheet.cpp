@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lettering.h"
-#include "png_writer.h"
+#include "tools/common/png_writer.h"
 #include "scene_views.h"
 
 namespace {
