@@ -92,17 +92,18 @@ class IntroOnTerminal {
   }
   const termios& OwnMode() const { return ownMode_; }
 
-  // Types a key once the intro waits for one with the terminal raw, as a key typed
-  // earlier would be echoed by the terminal itself.
-  bool TypeWhenReading(const std::string& key) {
+  // Types a key once the terminal shows `shownBefore` and the intro, raw, waits for the
+  // key: typed any earlier, the terminal itself could echo it.
+  bool TypeWhenAsked(const std::string& shownBefore, const std::string& key) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while ((Mode().c_lflag & (ICANON | ECHO)) != 0) {
-      Collect(0);
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(1ms);
+    while (screen_.size() < shownBefore.size() || (Mode().c_lflag & (ICANON | ECHO)) != 0) {
+      Collect(1);
+      if (closed_ || std::chrono::steady_clock::now() > deadline) return false;
     }
     return ::write(master_, key.data(), key.size()) == ssize_t(key.size());
   }
+
+  const std::string& Screen() const { return screen_; }
 
   // Everything the terminal showed, once the intro has closed it.
   std::string ScreenAtEnd() {
@@ -147,40 +148,53 @@ class IntroOnTerminal {
   bool closed_ = false;
 };
 
+// A key typed at a question, and what the dialog writes before it asks: the echo of
+// the key before, the questions between, the prompt.
+struct Step {
+  std::string shown;
+  std::string key;
+};
+
 struct DialogPath {
   const char* name;
-  std::vector<std::string> keys;  // each typed when the intro waits for a key
-  std::string dialog;             // what the dialog writes, with "\n" line ends
+  std::vector<Step> steps;
+  std::string shownAfter;  // the echo of the last key
 };
 
 TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTerminalRestored) {
   const std::string up = "\x1b[A";
   const DialogPath paths[] = {
       {"Sound Blaster, 22,050 Hz, surround, 16-bit, the three menus",
-       {"4", "3", "y", "Y", "n", "8", "4", "8"},
-       kCardMenu + "4\n" + kRateMenu + "3\n" + kSurround + "y\n" + kSixteenBit + "Y\n" + kDefaults +
-           "n\n" + kPortMenu + "8\n" + kIrqMenu + "4\n" + kDmaMenu + "8\n"},
-      {"Gravis Ultrasound with its default settings", {"1", "y"},
-       kCardMenu + "1\n" + kDefaults + "y\n"},
-      {"No Sound: no further question", {"5"}, kCardMenu + "5\n"},
+       {{kCardMenu, "4"}, {"4\n" + kRateMenu, "3"}, {"3\n" + kSurround, "y"}, {"y\n" + kSixteenBit, "Y"},
+        {"Y\n" + kDefaults, "n"}, {"n\n" + kPortMenu, "8"}, {"8\n" + kIrqMenu, "4"}, {"4\n" + kDmaMenu, "8"}},
+       "8\n"},
+      {"Gravis Ultrasound with its default settings", {{kCardMenu, "1"}, {"1\n" + kDefaults, "y"}}, "y\n"},
+      {"No Sound: no further question", {{kCardMenu, "5"}}, "5\n"},
       // The arrow reads as 0, which is detection; its second code is never read.
-      {"an arrow key at the card question", {up}, kCardMenu + "\n"},
-      {"Enter at the card question", {"\r"}, kCardMenu + "\r\n"},
+      {"an arrow key at the card question", {{kCardMenu, up}}, "\n"},
+      {"Enter at the card question", {{kCardMenu, "\r"}}, "\r\n"},
       // The arrow's second code, 48h, answers the surround question as "H".
-      {"an arrow key at the mixing rate", {"2", up, "N", "y"},
-       kCardMenu + "2\n" + kRateMenu + "\n" + kSurround + "H\n" + kSixteenBit + "N\n" + kDefaults +
-           "y\n"},
+      {"an arrow key at the mixing rate",
+       {{kCardMenu, "2"}, {"2\n" + kRateMenu, up}, {"\n" + kSurround + "H\n" + kSixteenBit, "N"},
+        {"N\n" + kDefaults, "y"}},
+       "y\n"},
   };
   for (const DialogPath& path : paths) {
     SCOPED_TRACE(path.name);
     IntroOnTerminal intro;
     ASSERT_TRUE(intro.Valid());
-    for (const std::string& key : path.keys) ASSERT_TRUE(intro.TypeWhenReading(key));
+    std::string dialog;
+    for (const Step& step : path.steps) {
+      dialog += step.shown;
+      ASSERT_TRUE(intro.TypeWhenAsked(AsTerminalShowsIt(dialog), step.key))
+          << "no question after:\n" << intro.Screen();
+    }
+    dialog += path.shownAfter;
     const std::string screen = intro.ScreenAtEnd();
     const int exitCode = intro.ExitCode();
 
     const std::vector<std::string> got = TerminalLines(screen);
-    const std::vector<std::string> expected = TerminalLines(AsTerminalShowsIt(path.dialog + kAfterDialog));
+    const std::vector<std::string> expected = TerminalLines(AsTerminalShowsIt(dialog + kAfterDialog));
     for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
       EXPECT_EQ(i < got.size() ? got[i] : "<missing>", i < expected.size() ? expected[i] : "<extra>")
           << "line " << i + 1;
