@@ -164,11 +164,17 @@ def start_intro(session, binary, run_dir):
 
 
 def check_farewell_end(session, program, how):
+    """Returns the seconds from the call to the farewell and to the program's end."""
+    asked = time.monotonic()
+    program.expect(FAREWELL[0], PATIENCE)
+    farewell = time.monotonic() - asked
     code = program.wait(PATIENCE)
+    ended = time.monotonic() - asked
     lines = program.all_lines(PATIENCE)
     check(code == 0, f"{how}: exit code {code}")
     check(lines == DIALOG_AND_MEMORY_TEST + FAREWELL, f"{how}: standard output was {lines}")
     check(not session.windows(TITLE), f"{how}: the window is still open")
+    return farewell, ended
 
 
 def main(binary, run_dir):
@@ -203,9 +209,10 @@ def main(binary, run_dir):
             shown_after = time.monotonic() - opened
 
             session.key(window, "keydown", "Escape")
-            check_farewell_end(session, program, "Escape")
+            escape_end = check_farewell_end(session, program, "Escape")
             print(f"window {width}x{height}; picture complete {shown_after:.2f} s after the "
-                  f"window appeared, {len(ranges)} points checked")
+                  f"window appeared, {len(ranges)} points checked; after the Escape press: "
+                  f"farewell {escape_end[0]:.2f} s, end {escape_end[1]:.2f} s")
         finally:
             program.kill()
             # A key still held counts as pressed in the next window.
@@ -214,7 +221,8 @@ def main(binary, run_dir):
         program, window, _ = start_intro(session, binary, run_dir)
         try:
             request_close(session.env["DISPLAY"], window)
-            check_farewell_end(session, program, "close request")
+            close_end = check_farewell_end(session, program, "close request")
+            print(f"after the close request: farewell {close_end[0]:.2f} s, end {close_end[1]:.2f} s")
         finally:
             program.kill()
 
