@@ -100,7 +100,8 @@ class XvfbSession:
         return subprocess.run(list(args), env=self.env, capture_output=True, text=True, **kwargs)
 
     def start(self, program, **kwargs):
-        """Starts a program on the display; its standard output is read line by line."""
+        """Starts a program on the display; its standard output is read line by line,
+        its standard input is `keys` through a pipe (nothing when None)."""
         return Program(program, self.env, **kwargs)
 
     def windows(self, name):
@@ -111,10 +112,13 @@ class XvfbSession:
         return wait_until(lambda: (self.windows(name) or [None])[0], f"window {name!r}", limit)
 
     def geometry(self, window):
-        """(x, y, width, height) of a window on the screen."""
-        result = self.run("xdotool", "getwindowgeometry", "--shell", str(window))
-        values = dict(line.split("=", 1) for line in result.stdout.split())
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        """(x, y, width, height) of a window's inside on the screen. xwininfo, not
+        xdotool: under a window manager's frame xdotool counts the frame's offset twice."""
+        result = self.run("xwininfo", "-id", str(window))
+        values = dict(line.strip().split(": ", 1) for line in result.stdout.splitlines()
+                      if ": " in line)
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                              "Width", "Height"))
 
     def screenshot(self):
         result = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
@@ -128,9 +132,13 @@ class XvfbSession:
 
 
 class Program:
-    def __init__(self, program, env, args=(), cwd=None):
+    def __init__(self, program, env, args=(), cwd=None, keys=None):
         self.process = subprocess.Popen([program, *args], env=env, cwd=cwd, text=True,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+                                        stdin=subprocess.DEVNULL if keys is None else subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+        if keys is not None:
+            self.process.stdin.write(keys)
+            self.process.stdin.close()
         self.lines = []
         self._new = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
@@ -155,6 +163,19 @@ class Program:
                 line = None
             if line is None:
                 raise TestFailure(f"no line {text!r}; lines were {self.lines}")
+            self.lines.append(line)
+
+    def all_lines(self, limit=20.0):
+        """Every line of standard output, once the program has closed it."""
+        deadline = time.monotonic() + limit
+        while True:
+            try:
+                line = self._new.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                raise TestFailure(f"standard output still open; lines so far {self.lines}")
+            if line is None:
+                self._new.put(None)  # the end stays the end for the next call
+                return self.lines
             self.lines.append(line)
 
     def wait(self, limit=20.0):
