@@ -6,6 +6,7 @@
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "pictures/pcx.h"
+#include "pcx_encode.h"
 #include "tests/support/test_pictures.h"
 
 namespace {
@@ -123,9 +124,9 @@ TEST_F(Decoder, DataThatNeverEndsALineStopsAtThePalette) {
   EXPECT_EQ(CountWritten(), 0);
 }
 
-TEST_F(Decoder, MatchesTheEncoderOfTheTests) {
+TEST_F(Decoder, MatchesThePictureGeneratorsEncoder) {
   const TestImage image = StripedPictures()[2];
-  const std::vector<uint8_t> bytes = EncodePcx(image, 21537);
+  const std::vector<uint8_t> bytes = EncodePcx(image, EncodeLines(image), 21537);
   std::copy(bytes.begin(), bytes.end(), FrameBytes(source));
   DecodePcx(source, destination, uint16_t(bytes.size()));
   EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), FrameBytes(destination)));
