@@ -32,6 +32,15 @@ ChildResult LoadInChild(const std::string& path) {
   });
 }
 
+// Where pattern `index` begins, by its parapointer behind the order list and the
+// instrument pointers.
+size_t PatternOffset(const std::vector<uint8_t>& module, size_t index) {
+  const size_t orders = size_t(module[0x20] | module[0x21] << 8);
+  const size_t instruments = size_t(module[0x22] | module[0x23] << 8);
+  const size_t at = 0x60 + orders + 2 * instruments + 2 * index;
+  return size_t(module[at] | module[at + 1] << 8) * 16;
+}
+
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t length) {
   bytes.resize(length);
   return bytes;
@@ -54,7 +63,7 @@ TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeZero) {
       {"header cut", Cut(module, 0x50), "MIDAS Error: Invalid module file"},
       {"order list cut", Cut(module, 0x63), "MIDAS Error: Invalid module file"},
       {"sample data cut", Cut(module, module.size() - 1), "MIDAS Error: Invalid module file"},
-      {"cut in the patterns", Cut(module, module.size() / 2 + 8), "MIDAS Error: Invalid module file"},
+      {"cut in the patterns", Cut(module, PatternOffset(module, 1) + 4), "MIDAS Error: Invalid module file"},
       {"order entry out of range", badOrder, "MIDAS Error: Invalid module file"},
       {"the whole module loads", module, nullptr},
   };

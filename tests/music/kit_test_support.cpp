@@ -3,35 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace {
-
-TestCell Effect(uint8_t row, uint8_t command, uint8_t info) {
-  TestCell cell;
-  cell.row = row;
-  cell.channel = 1;
-  cell.command = command;
-  cell.info = info;
-  return cell;
-}
-
-constexpr uint8_t kJump = 2;
-constexpr uint8_t kBreak = 3;
-
-}  // namespace
-
-TestModule JumpingModule() {
-  TestModule module;
-  module.speed = 3;
-  module.tempo = 125;
-  TestPattern breaking;  // pattern 0
-  breaking.cells = {NoteAt(0), Effect(10, kBreak, 0x20)};  // the break's row is decimal
-  TestPattern plain;     // pattern 1
-  plain.cells = {NoteAt(0), NoteAt(32)};
-  TestPattern jumping;   // pattern 2
-  jumping.cells = {NoteAt(0), Effect(5, kJump, 5)};
-  TestPattern ending;    // pattern 3
-  ending.cells = {NoteAt(2), Effect(7, kBreak, 0)};
-  module.patterns = {breaking, plain, jumping, ending};
+music::Module JumpingModule() {
+  music::Module module = SquareWaveModule(3, 125, 4);
+  music::Pattern& breaking = module.patterns[0];
+  PutNote(breaking, 0);
+  PutEffect(breaking, 10, 'C', 0x20);  // the break's row is decimal
+  music::Pattern& plain = module.patterns[1];
+  PutNote(plain, 0);
+  PutNote(plain, 32);
+  music::Pattern& jumping = module.patterns[2];
+  PutNote(jumping, 0);
+  PutEffect(jumping, 5, 'B', 5);
+  music::Pattern& ending = module.patterns[3];
+  PutNote(ending, 2);
+  PutEffect(ending, 7, 'C', 0);
   module.orders = {0, 1, 254, 2, 1, 3, 255, 1};
   return module;
 }

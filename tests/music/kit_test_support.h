@@ -12,7 +12,7 @@
 // 44,100 Hz): position 0 breaks at row 10 to row 20 of position 1, which runs to its
 // end; the 254 at position 2 is passed over; position 3 jumps at row 5 to position 5;
 // position 5 breaks at row 7 into the 255, which ends the song.
-TestModule JumpingModule();
+music::Module JumpingModule();
 
 struct SongRow {
   uint16_t position;

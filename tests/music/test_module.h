@@ -1,33 +1,20 @@
-// Small S3M modules that tests write themselves: one square-wave instrument, a few
-// channels, patterns given cell by cell.
+// Small S3M modules that tests write themselves with the music generator's own S3M
+// writer: one square-wave instrument on two channels, cells set row by row.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct TestCell {
-  uint8_t row = 0;
-  uint8_t channel = 0;
-  uint8_t note = 255;     // 255: none; else octave << 4 | semitone
-  uint8_t instrument = 0;
-  uint8_t command = 0;    // 0: none; 1 = A (speed), 2 = B (jump), 3 = C (break), 20 = T
-  uint8_t info = 0;
-};
+#include "module.h"
 
-struct TestPattern {
-  std::vector<TestCell> cells;
-};
+// A module of `patternCount` empty patterns, no orders yet, at the given pace.
+music::Module SquareWaveModule(uint8_t speed, uint8_t tempo, int patternCount);
 
-struct TestModule {
-  std::vector<uint8_t> orders;  // pattern numbers, 254 (skip) and 255 (end) markers
-  std::vector<TestPattern> patterns;
-  uint8_t speed = 2;
-  uint8_t tempo = 125;
-};
+// The note C-5 with the square wave on channel 0 at a row.
+void PutNote(music::Pattern& pattern, int row);
+// An effect on channel 1 at a row: 'B' jumps to a position, 'C' breaks to a row.
+void PutEffect(music::Pattern& pattern, int row, char command, uint8_t info);
 
-// The note C-5 on channel 0 with the square wave, at the given row.
-TestCell NoteAt(uint8_t row);
-
-std::vector<uint8_t> EncodeS3m(const TestModule& module);
+std::vector<uint8_t> EncodeS3m(const music::Module& module);
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -67,8 +67,9 @@ void Check(const Module& m) {
   if (m.channels.empty() || m.channels.size() > kMaxChannels) throw std::runtime_error("channel count");
   if (m.orders.empty() || m.orders.size() > 254) throw std::runtime_error("order count");
   if (m.title.size() > 27) throw std::runtime_error("title too long");
+  // 254 (passed over) and 255 (end of song) are the format's markers.
   for (uint8_t order : m.orders)
-    if (order >= m.patterns.size()) throw std::runtime_error("order names a missing pattern");
+    if (order < 254 && order >= m.patterns.size()) throw std::runtime_error("order names a missing pattern");
   for (const Sample& s : m.samples) {
     if (s.name.size() > 27) throw std::runtime_error("sample name too long: " + s.name);
     if (s.pcm.size() > 0xFFFF) throw std::runtime_error("sample too long: " + s.name);
