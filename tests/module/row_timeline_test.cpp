@@ -1,11 +1,12 @@
-// The row timeline of emberfog.s3m as a player renders it: the order positions in
-// sequence, the moments the pictures' cue rows begin, and the loop back to the start.
+// The row timeline of emberfog.s3m as the sound kit's player renders it: the order
+// positions in sequence, the moments the pictures' cue rows begin, and the loop back
+// to the start.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "openmpt_render.h"
+#include "kit_player_render.h"
 #include "row_timeline.h"
 
 namespace module_test {
@@ -20,7 +21,7 @@ std::string ModulePath() { return EMBERFOG_MODULE_PATH; }
 // One trace for all tests: two seconds past the end, to see the loop.
 const std::vector<RowStart>& Trace() {
   static const std::vector<RowStart> rows =
-      TraceRows(OpenmptRenderBlock(ReadModuleFile(ModulePath())), kRenderRate, kBlockFrames, kSongSeconds + 2.0);
+      TraceRows(KitPlayerRenderBlock(ReadModuleFile(ModulePath())), kRenderRate, kBlockFrames, kSongSeconds + 2.0);
   return rows;
 }
 
