@@ -16,6 +16,12 @@ namespace {
 bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
 
+void PublishImage(int64_t now) {
+  realtime::PublishImage(VgaMemory(), VgaDacComponents());
+  anyImagePublished = true;
+  lastPublishedRetrace = realtime::RetraceAt(now);
+}
+
 // What the main flow sees of the world each time it looks: the keys the window got
 // are delivered to the keyboard controller, and once a retrace has begun the image
 // of that moment goes to the window. Scenes that copy to the screen without waiting
@@ -23,11 +29,8 @@ uint64_t lastPublishedRetrace = 0;
 void FollowClock(int64_t now) {
   for (const uint8_t byte : realtime::TakeWindowKeyBytes()) LatchScanCode(byte);
   if (CurrentVideoMode() != kGraphicsMode13h) return;
-  const uint64_t retrace = realtime::RetraceAt(now);
-  if (anyImagePublished && retrace == lastPublishedRetrace) return;
-  realtime::PublishImage(VgaMemory(), VgaDacComponents());
-  anyImagePublished = true;
-  lastPublishedRetrace = retrace;
+  if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
+  PublishImage(now);
 }
 
 void WriteError(const std::string& text) {
@@ -50,6 +53,9 @@ void BackendWaitRetrace() {
   // waits a whole period.
   const int64_t target =
       realtime::RetraceStart(realtime::RetraceAt(realtime::ElapsedSinceStart()) + 1);
+  // The frame drawn since the last retrace is finished: on the PC it is being scanned
+  // out now, so it goes to the window now, not a retrace later.
+  if (CurrentVideoMode() == kGraphicsMode13h) PublishImage(realtime::ElapsedSinceStart());
   for (;;) {
     FollowClock(realtime::ElapsedSinceStart());
     ServiceTimerTicks();  // a tick handler may end the program here
