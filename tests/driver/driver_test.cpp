@@ -2,8 +2,6 @@
 // each in a child process, as each ends the program.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "platform/common/machine.h"
 #include "platform/offline/offline.h"
 #include "tests/support/child_run.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_kit.h"
 #include "tests/support/test_pictures.h"
 
@@ -32,19 +31,6 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 class Driver : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("emberfog-driver-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
-  }
-
   // The intro with "No Sound" chosen and a song of 64-row patterns at 2 retraces a row;
   // `setUp` adds what the case needs. The exit hook reports the retrace of the end.
   static ChildResult RunIntroWith(const std::function<void()>& setUp) {
@@ -59,7 +45,8 @@ class Driver : public ::testing::Test {
     });
   }
 
-  std::filesystem::path folder, previous;
+  // The picture file each case writes, or its absence, is the case's own.
+  ScratchFolder folder{"emberfog-driver"};
 };
 
 TEST_F(Driver, AMissingPictureFileEndsQuietly) {

@@ -1,8 +1,6 @@
 #include "tests/effects/effects_harness.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "display/frame_buffer.h"
 #include "effects/smoothing.h"
@@ -58,19 +56,11 @@ void EffectsTest::SetUp() {
 void EffectsTest::TearDown() {
   currentWatcher = nullptr;
   CloseDataFile();
-  if (!scratch_.empty()) {
-    std::filesystem::current_path(previousDirectory_);
-    std::filesystem::remove_all(scratch_);
-  }
+  scratch_.reset();  // after the picture file in it is closed
 }
 
 void EffectsTest::OpenPictureFile(const std::array<TestImage, 5>& pictures, uint32_t offset) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "emberfog-effects-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  scratch_ = pattern;
-  previousDirectory_ = std::filesystem::current_path();
-  std::filesystem::current_path(scratch_);
+  scratch_.emplace("emberfog-effects");
   WriteDataFile(kDataFileName, pictures);
   ASSERT_TRUE(OpenDataFile());
   SeekDataFile(offset);

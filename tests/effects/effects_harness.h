@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_kit.h"
 #include "tests/support/test_pictures.h"
 
@@ -44,6 +45,5 @@ class EffectsTest : public ::testing::Test {
   void WatchFrames(uint64_t start, FrameWatcher watcher);
 
  private:
-  std::filesystem::path scratch_;
-  std::filesystem::path previousDirectory_;
+  std::optional<ScratchFolder> scratch_;
 };

@@ -1,14 +1,13 @@
 // Loading pictures from the file in file order, and the fatal end of a short read.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "pictures/data_file.h"
 #include "tests/support/child_run.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_pictures.h"
 
 namespace {
@@ -16,12 +15,6 @@ namespace {
 class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("emberfog-data-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
     Buffer1 = AllocateFrameBuffer(kFrameBufferParagraphs);
     Buffer2 = AllocateFrameBuffer(kFrameBufferParagraphs);
   }
@@ -30,10 +23,9 @@ class DataFileTest : public ::testing::Test {
     FreeFrameBuffer(Buffer1);
     FreeFrameBuffer(Buffer2);
     Buffer1 = Buffer2 = 0;
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
   }
-  std::filesystem::path folder, previous;
+  // Removed only after TearDown has closed the picture file in it.
+  ScratchFolder folder{"emberfog-data"};
 };
 
 TEST_F(DataFileTest, PicturesAreReadInFileOrderAfterTheSeek) {

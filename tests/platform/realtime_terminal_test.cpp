@@ -1,127 +1,57 @@
 // The console's keys through a pseudo-terminal, as a person types them, and the
 // terminal's own mode after the program is ended by a signal.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
+
+#include "tests/support/program_on_terminal.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Only a guard against hanging: every wait below ends as soon as its condition holds.
-constexpr auto kPatience = 10s;
-
-// The key reader on the slave side of a fresh pseudo-terminal in its own mode.
-class KeyReaderOnTerminal {
- public:
-  explicit KeyReaderOnTerminal(const char* keysToRead) {
-    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      const rlimit noCore{0, 0};
-      ::setrlimit(RLIMIT_CORE, &noCore);  // the crash cases leave no core file behind
-      ::execl(EMBERFOG_KEY_READER, EMBERFOG_KEY_READER, keysToRead, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::tcgetattr(master_, &ownMode_);
-  }
-  ~KeyReaderOnTerminal() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(master_);
-  }
-
-  bool Valid() const { return pid_ > 0 && master_ >= 0; }
-
-  termios Mode() const {
-    termios mode{};
-    ::tcgetattr(master_, &mode);  // a pseudo-terminal's master sees the slave's mode
-    return mode;
-  }
-  const termios& OwnMode() const { return ownMode_; }
-  bool Raw() const { return (Mode().c_lflag & (ICANON | ECHO)) == 0; }
-
-  // Waits until the reader has the terminal raw, that is, waits for a key.
-  bool WaitUntilReading() {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!Raw()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
-  void Type(const std::string& keys) {
-    ASSERT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size()));
-  }
-
-  // Everything the terminal shows, until it shows `expected` or the patience ends.
-  std::string ScreenUntil(const std::string& expected) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (screen_.find(expected) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd output{master_, POLLIN, 0};
-      if (::poll(&output, 1, 50) <= 0) continue;
-      char chunk[256];
-      const ssize_t n = ::read(master_, chunk, sizeof chunk);
-      if (n <= 0) break;
-      screen_.append(chunk, size_t(n));
-    }
-    return screen_;
-  }
-
-  // The wait status of the reader when it has ended.
-  int WaitForEnd() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
-  pid_t Pid() const { return pid_; }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  termios ownMode_{};
-  std::string screen_;
-};
+// The key reader on a fresh pseudo-terminal in its own mode, reading `keysToRead` keys
+// (-1: until a signal ends it). Its crash cases leave no core file behind.
+TerminalLaunch KeyReader(const char* keysToRead) {
+  TerminalLaunch launch;
+  launch.program = EMBERFOG_KEY_READER;
+  launch.arguments = {keysToRead};
+  launch.patience = 10s;  // only a guard against hanging: waits end when their condition holds
+  launch.leaveNoCoreFile = true;
+  return launch;
+}
 
 TEST(TerminalConsole, ReadsKeysOneAtATimeWithoutEchoOrEnter) {
-  KeyReaderOnTerminal reader("3");
+  ProgramOnTerminal reader(KeyReader("3"));
   ASSERT_TRUE(reader.Valid());
   ASSERT_TRUE(reader.WaitUntilReading());
-  reader.Type("a");
+  ASSERT_TRUE(reader.Type("a"));
   // The key is read without Enter, and the terminal did not echo it.
   EXPECT_EQ(reader.ScreenUntil("61\r\n"), "61\r\n");
-  reader.Type("Z\r");
+  ASSERT_TRUE(reader.Type("Z\r"));
   // Enter reads as 0Dh, as on the PC.
   EXPECT_EQ(reader.ScreenUntil("0D\r\n"), "61\r\n5A\r\n0D\r\n");
   EXPECT_EQ(reader.WaitForEnd(), 0);
 }
 
 TEST(TerminalConsole, KeyWithoutCharacterReadsAsZeroThenItsScanCode) {
-  KeyReaderOnTerminal reader("6");
+  ProgramOnTerminal reader(KeyReader("6"));
   ASSERT_TRUE(reader.Valid());
   ASSERT_TRUE(reader.WaitUntilReading());
-  reader.Type("\x1b[A");  // up arrow
+  ASSERT_TRUE(reader.Type("\x1b[A"));  // up arrow
   EXPECT_EQ(reader.ScreenUntil("48\r\n"), "00\r\n48\r\n");
-  reader.Type("\x1b[24~");  // F12
+  ASSERT_TRUE(reader.Type("\x1b[24~"));  // F12
   EXPECT_EQ(reader.ScreenUntil("86\r\n"), "00\r\n48\r\n00\r\n86\r\n");
   ASSERT_TRUE(reader.WaitUntilReading());
   // A lone Escape is a key of its own, with its character.
-  reader.Type("\x1b");
+  ASSERT_TRUE(reader.Type("\x1b"));
   EXPECT_EQ(reader.ScreenUntil("1B\r\n"), "00\r\n48\r\n00\r\n86\r\n1B\r\n");
-  reader.Type("q");
+  ASSERT_TRUE(reader.Type("q"));
   EXPECT_EQ(reader.ScreenUntil("71\r\n"), "00\r\n48\r\n00\r\n86\r\n1B\r\n71\r\n");
   EXPECT_EQ(reader.WaitForEnd(), 0);
 }
@@ -138,11 +68,11 @@ TEST(TerminalConsole, OwnModeIsBackAfterASignalEndsAKeyRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    KeyReaderOnTerminal reader("-1");
+    ProgramOnTerminal reader(KeyReader("-1"));
     ASSERT_TRUE(reader.Valid());
     ASSERT_TRUE(reader.WaitUntilReading());
     if (c.typed) {
-      reader.Type("\x03");
+      ASSERT_TRUE(reader.Type("\x03"));
     } else {
       ::kill(reader.Pid(), c.signal);
     }
@@ -161,7 +91,7 @@ TEST(TerminalConsole, OwnModeIsBackAfterASignalEndsAKeyRead) {
 }
 
 TEST(TerminalConsole, StoppedReaderLeavesTheTerminalInItsOwnModeAndReadsOnWhenContinued) {
-  KeyReaderOnTerminal reader("1");
+  ProgramOnTerminal reader(KeyReader("1"));
   ASSERT_TRUE(reader.Valid());
   ASSERT_TRUE(reader.WaitUntilReading());
   ::kill(reader.Pid(), SIGTSTP);
@@ -171,7 +101,7 @@ TEST(TerminalConsole, StoppedReaderLeavesTheTerminalInItsOwnModeAndReadsOnWhenCo
   EXPECT_EQ(reader.Mode().c_lflag, reader.OwnMode().c_lflag);
   ::kill(reader.Pid(), SIGCONT);
   ASSERT_TRUE(reader.WaitUntilReading());
-  reader.Type("k");
+  ASSERT_TRUE(reader.Type("k"));
   EXPECT_EQ(reader.ScreenUntil("6B\r\n"), "6B\r\n");
   EXPECT_EQ(reader.WaitForEnd(), 0);
 }
