@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <libopenmpt/libopenmpt.hpp>
@@ -297,6 +298,21 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.errors;
     EXPECT_TRUE(run.output.ends_with(c.ending)) << c.name << ": " << run.output;
   }
+}
+
+TEST_F(CaptureRun, AVideoIs1280By960AtSeventyFramesASecondWithTheMusic) {
+  // Two seconds of the fade, encoded and probed by ffmpeg's own tools.
+  ASSERT_EQ(RunCapture({"--video", "fade.mp4", "--stop-frame", "139"}).exitCode, 0);
+  const std::string probe = folder / "probe.txt";
+  const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames "
+                              "-of compact " + (folder / "fade.mp4").string() + " > " + probe;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string streams = ReadFile(probe);
+  EXPECT_NE(streams.find("codec_type=video|width=1280|height=960|r_frame_rate=70/1|nb_frames=140"),
+            std::string::npos) << streams;
+  EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
+  EXPECT_FALSE(fs::exists(folder / "fade.mp4.pictures.mkv")) << "no temporary file is left";
+  EXPECT_FALSE(fs::exists(folder / "fade.mp4.music.wav"));
 }
 
 TEST_F(CaptureRun, TheCommandLineIsCheckedAndNoFileIsOverwrittenUnasked) {
