@@ -1,9 +1,12 @@
 // Picture 5, the image that condenses out of the spray and stays at the end: a
-// lighthouse on a cliff, its beams cutting through fog over the sea. It is light
-// and dark only: values 0 to 23, which the scene multiplies by 10 and shows in its
-// blue ramp (24 and 25 would look the same as 23). The spray shows about half of a
-// value once it has condensed, so the fog glows bright and the land stands dark
-// against it.
+// lighthouse on a rocky headland at night, its lamp throwing two wide beams over a
+// bank of fog, a full moon on the left laying a path of light on the sea.
+//
+// It is light and dark only: values 0 to 23, which the scene multiplies by 10 and
+// shows in its blue ramp (24 and 25 would look the same as 23). Once condensed the
+// spray shows about half of a value and smooths away anything a few pixels wide,
+// so the picture is built from large shapes at the far ends of the range: black
+// rock against bright fog, a bright tower and lamp against a black sky.
 #include <algorithm>
 #include <cmath>
 
@@ -11,42 +14,98 @@
 
 namespace {
 
-constexpr int kLevels = 23;
-constexpr double kHorizon = 122;
-constexpr double kLampX = 232, kLampY = 59;
+constexpr double kBrightest = 23;
+constexpr double kHorizon = 128;
+constexpr double kLampX = 236, kLampY = 42;
+constexpr double kMoonX = 60, kMoonY = 62, kMoonRadius = 17;
 
-// The near cliff: a wall that drops into the sea left of x = 146, its top rising to
-// the lighthouse; nothing of it stands further left.
-double CliffTop(int x) {
-  if (x < 146) return kHeight;
-  const double rise = SmoothStep(146, 200, x);
-  return kHorizon - 6 - rise * 19 + 3 * (FractalNoise(x / 14.0, 3, 17, 2) - 0.5) * rise;
+struct Point {
+  double x, y;
+};
+
+// The height of the land at x along a polyline, for the columns it covers; below
+// the picture elsewhere.
+double Profile(const std::vector<Point>& points, double x) {
+  if (x < points.front().x || x > points.back().x) return kHeight + 1;
+  for (size_t i = 1; i < points.size(); ++i) {
+    if (x <= points[i].x) {
+      const double t = (x - points[i - 1].x) / (points[i].x - points[i - 1].x);
+      return Mix(points[i - 1].y, points[i].y, t);
+    }
+  }
+  return points.back().y;
 }
 
-double HeadlandTop(int x) {
-  const double fall = SmoothStep(60, 150, x);
-  return 106 + fall * 18 + 6 * (FractalNoise(x / 26.0, 5, 19, 2) - 0.5);
+// The headland: a broken rock face that steps down from the lighthouse's plateau
+// into the sea, then a foreshore of boulders running out to the bottom left.
+double HeadlandTop(double x) {
+  static const std::vector<Point> outline = {
+      {96, 200},  {104, 190}, {110, 187}, {116, 178}, {124, 175}, {130, 166},
+      {136, 163}, {141, 150}, {147, 146}, {151, 134}, {155, 131}, {158, 118},
+      {163, 115}, {166, 104}, {172, 101}, {176, 94},  {184, 92},  {190, 89},
+      {205, 88},  {222, 86},  {250, 86},  {262, 84},  {290, 85},  {320, 83}};
+  const double rough = x > 150 ? 1.6 : 2.4;
+  return Profile(outline, x) + rough * (FractalNoise(x / 7.0, 0.5, 41, 2) - 0.5);
 }
 
-// A cone of light from the lamp along the angle; brightest on its axis and close in.
-double Beam(double x, double y, double angle, double strength) {
+// Two rocks standing out in the sea, dark against the fog that lies on the water.
+// Each is cut off where it stands in the water.
+bool InStack(double x, double y) {
+  static const std::vector<Point> tall = {
+      {111, 142}, {113, 124}, {116, 110}, {119, 106}, {123, 108}, {126, 120}, {130, 142}};
+  static const std::vector<Point> low = {
+      {84, 136}, {87, 122}, {91, 118}, {95, 120}, {99, 136}};
+  const double rough = 1.2 * (FractalNoise(x / 4.0, 2.5, 43, 2) - 0.5);
+  return (y >= Profile(tall, x) + rough && y < 143) || (y >= Profile(low, x) + rough && y < 137);
+}
+
+// A low coast far away on the left, grey in the fog.
+double FarCoastTop(double x) {
+  return 117 + 8 * SmoothStep(10, 70, x) + 2.5 * (FractalNoise(x / 18.0, 7.5, 47, 3) - 0.5);
+}
+
+// The upper edge of the fog bank, rolling slowly; it rises behind the headland, so
+// that the edge of the land stands out against it.
+double FogTop(double x) {
+  return 100 - 30 * SmoothStep(160, 300, x) + 9 * (FractalNoise(x / 40.0, 3.5, 53, 3) - 0.5);
+}
+
+// A wedge of light from the lamp along the angle: full on its axis near the lamp,
+// weaker far out, with a soft rim.
+double Beam(double x, double y, double angle, double spread) {
   const double dx = Cos(angle), dy = Sin(angle);
-  const double vx = x - kLampX, vy = (y - kLampY) * 1.2;
+  const double vx = x - kLampX, vy = y - kLampY;
   const double along = vx * dx + vy * dy;
   if (along <= 0) return 0;
   const double across = std::abs(vx * dy - vy * dx);
-  const double width = 4 + along * 0.22;
-  if (across >= width) return 0;
-  const double core = 1 - across / width;
-  return strength * core * core / (1 + along / 150);
+  const double width = 3 + along * spread;
+  const double edge = 1 - SmoothStep(width * 0.75, width, across);
+  return edge * (1 - 0.55 * SmoothStep(0, 230, along));
 }
 
-// The tower's outline at row y: its half width, or 0 where it has none.
-double TowerHalfWidth(int y) {
-  if (y >= 66 && y <= 100) return 5.0 + (y - 66) * 2.5 / 34;
-  if (y >= 63 && y < 66) return 7.5;   // the gallery
-  if (y >= 55 && y < 63) return 4.5;   // the lamp room
-  if (y >= 49 && y < 55) return (y - 48) * 0.9;  // the roof
+// The tower at row y: its half width, or 0 where it has none.
+double TowerHalfWidth(double y) {
+  if (y >= 54 && y < 92) return 8 + (y - 54) * 4.0 / 38;  // the shaft, tapering up
+  if (y >= 50 && y < 54) return 11;                         // the gallery
+  if (y >= 35 && y < 50) return 7;                          // the lamp room
+  if (y >= 25 && y < 35) return 1 + (y - 25) * 7.5 / 10;    // the roof
+  return 0;
+}
+
+// Light on the tower: the lamp, a dark roof, the shaft lit from the moon on the left.
+double Tower(double x, double y, double half) {
+  if (y >= 35 && y < 50) return kBrightest;  // the lamp
+  if (y < 35) return 1;                      // the roof
+  const double side = (x - kLampX) / half;  // -1 left to 1 right
+  return side < 0.3 ? 19 : 12;
+}
+
+// The keeper's house beside the tower, dark against the fog, with one lit window.
+double House(double x, double y) {
+  if (x < 250 || x >= 280 || y >= 88) return -1;
+  const double roofTop = 70 + std::abs(x - 265) * 0.55;
+  if (y < roofTop) return -1;
+  if (x >= 257 && x < 264 && y >= 78 && y < 84) return kBrightest;
   return 0;
 }
 
@@ -60,57 +119,54 @@ Picture DrawSourcePicture(int detail) {
     const Rgb c = SprayColour(std::min(v * 10, 230));
     SetColour(picture, v, {c.r * 4, c.g * 4, c.b * 4});
   }
-  const double texture = detail < 2 ? 1.0 : 0.4;
+  // Coarser details glitter less on the sea.
+  const double glitter = 0.5 + 0.04 * std::min(detail, 3);
+  auto rock = [](double x, double y) { return y >= HeadlandTop(x) || InStack(x, y); };
 
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
       double light;
-      const double t = y / kHorizon;
-      const double fogBand = std::max(0.0, 1 - std::abs(y - 112.0) / 14) * 0.16 +
-                             std::max(0.0, 1 - std::abs(y - 136.0) / 10) * 0.1;
-      const bool sky = y < kHorizon && y < HeadlandTop(x) && y < CliffTop(x);
-      if (y >= CliffTop(x)) {
-        // The near cliff: dark rock, a rim of lamp light along its top edge.
-        const double rim = std::max(0.0, 1 - (y - CliffTop(x)) / 3) * SmoothStep(180, 232, x);
-        light = 0.02 + 0.06 * texture * FractalNoise(x / 12.0, y / 6.0, 23, 2) + 0.5 * rim;
-      } else if (y >= kHorizon) {
-        // The sea: darkening towards the viewer, lit in broken streaks under the lamp
-        // and the left beam.
-        const double depth = (y - kHorizon) / (kHeight - kHorizon);
-        light = 0.8 - 0.55 * depth + fogBand;
-        const double swell = ValueNoise(x / 22.0, y * 0.7, 29);
-        const double spread = 6 + depth * 40;
-        const double column = std::max(0.0, 1 - std::abs(x - kLampX + 8) / spread);
-        if (swell > 0.55 - 0.15 * texture) light += 0.5 * column * (1 - depth * 0.5);
-        const double glint = std::max(0.0, 1 - std::abs(x - 70.0 - depth * 30) / (30 + 60 * depth));
-        if (swell > 0.62) light += 0.18 * glint * texture;
-      } else if (!sky) {
-        // The far headland, pale in the fog.
-        light = 0.4 + fogBand * 0.6;
+      if (rock(px, py)) {
+        light = 0;
+      } else if (py >= kHorizon) {
+        // The sea: grey in the fog at the horizon, darker towards the viewer, with a
+        // broken path of moonlight and surf along the rocks.
+        const double depth = (py - kHorizon) / (kHeight - kHorizon);
+        light = 11 - 7 * SmoothStep(0, 0.6, depth);
+        const double path =
+            1 - SmoothStep(8 + 24 * depth, 14 + 40 * depth, std::abs(px - kMoonX));
+        const double swell = ValueNoise(px / (10 + 20 * depth), py / (1.5 + 3 * depth), 59);
+        if (path > 0 && swell > glitter - 0.3 * path) light = 12 + 11 * path;
+        const double reach = 4 + 4 * ValueNoise(px / 7.0, py / 4.0, 61);
+        if (rock(px + reach, py) || rock(px - reach, py) || rock(px, py - reach * 0.6)) {
+          light = 19;
+        }
+      } else if (py >= FarCoastTop(px)) {
+        light = 8;  // the far coast
       } else {
-        light = 0.22 + 0.5 * t * t + fogBand;
+        // The sky: black at the top, brightening into the fog bank on the water.
+        const double fog = SmoothStep(FogTop(px) - 4, FogTop(px) + 12, py);
+        light = 1 + 2 * SmoothStep(30, 100, py) + 12 * fog;
+        // The moon with a faint halo.
+        const double mx = px - kMoonX, my = py - kMoonY;
+        const double moon = std::sqrt(mx * mx + my * my);
+        light = moon < kMoonRadius
+                    ? kBrightest
+                    : light + 5 * (1 - SmoothStep(kMoonRadius, kMoonRadius + 10, moon));
+        // The beams and a small glow round the lamp.
+        light += 13 * std::max(Beam(px, py, kPi + 0.17, 0.1), Beam(px, py, -0.08, 0.13));
+        const double lx = px - kLampX, ly = py - kLampY;
+        light += 10 / (1 + (lx * lx + ly * ly) / 60);
       }
-
-      // The tower stands in front of everything behind the cliff's edge.
-      const double half = TowerHalfWidth(y);
-      const bool inTower = half > 0 && std::abs(x + 0.5 - kLampX) < half;
-      if (inTower) {
-        const double side = (x + 0.5 - kLampX) / half;  // -1 left to 1 right
-        if (y >= 55 && y < 63) {
-          light = (y >= 57 && y < 62 && std::abs(side) < 0.8) ? 1.0 : 0.1;
-        } else {
-          const bool stripe = (y >= 74 && y < 80) || (y >= 87 && y < 93);
-          light = 0.1 - 0.1 * side + (stripe ? 0.3 : 0.0);
-          if (y < 55) light = 0.08;
-        }
-      } else if (sky || y < kHorizon) {
-        if (sky) {
-          light += Beam(x, y, kPi + 0.1, 0.8) + Beam(x, y, -0.22, 0.7);
-        }
-        const double dx = x - kLampX, dy = (y - kLampY) * 1.2;
-        light += 0.8 / (1 + (dx * dx + dy * dy) / 120);
-      }
-      picture.At(x, y) = uint8_t(std::clamp<long>(std::lround(light * kLevels), 0, kLevels));
+      const double half = TowerHalfWidth(py);
+      if (half > 0 && std::abs(px - kLampX) < half) light = Tower(px, py, half);
+      // The blaze of the lamp, wider than its room.
+      const double gx = px - kLampX, gy = (py - kLampY) * 1.3;
+      if (gx * gx + gy * gy < 11 * 11) light = kBrightest;
+      const double house = House(px, py);
+      if (house >= 0) light = house;
+      picture.At(x, y) = uint8_t(std::clamp<long>(std::lround(light), 0, long(kBrightest)));
     }
   }
   return picture;
