@@ -127,7 +127,7 @@ void GrowSprayCount() {
   ++GrowthClock;
   if (SprayCount < 0) SprayCount = 0;
   if (SprayCount > kSprayCountCeiling) SprayCount = kSprayCountCeiling;
-  // The first time the ceiling is reached the steady thickening stops.
+  // At the ceiling the steady thickening stops and the count falls back.
   if (SprayCount == kSprayCountCeiling) {
     SprayBias = 0;
     SprayCount = kSprayCountAfterCeiling;
