@@ -45,8 +45,6 @@ class ModulePlayer {
   // its last frame, however the frames were read.
   SongPosition RenderFrames(float* out, size_t count);
 
-  uint64_t FramesRendered() const { return frames_; }
-
  private:
   // Reads `count` frames; the end of the song gives one short read, and the reads go
   // on from its start. Silence once the player stops for good.

@@ -40,8 +40,6 @@ void ConsoleWriteLine(const char* text) {
 
 void SetConsoleCopy(void (*copy)(const char*, size_t)) { consoleCopy = copy; }
 
-bool ConsoleAtLineStart() { return atLineStart; }
-
 void ConsoleClearForTextMode() {
   if (::isatty(STDOUT_FILENO)) {
     static constexpr char kClearScreen[] = "\x1b[H\x1b[2J";

@@ -16,8 +16,6 @@ void LatchScanCode(uint8_t scanCode);
 void SetFailingBlockRequest(int requestNumber);
 // Every piece of console text is also handed to `copy`, when one is set.
 void SetConsoleCopy(void (*copy)(const char* text, size_t length));
-// Whether the console's last text ended a line.
-bool ConsoleAtLineStart();
 // The terminal is cleared when standard output is one; elsewhere a line is ended
 // when the text before did not end one.
 void ConsoleClearForTextMode();

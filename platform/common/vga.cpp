@@ -1,5 +1,6 @@
 // The VGA adapter: its 64 KB of memory, the colour table with its index and data
 // ports, and the BIOS mode switches.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -13,27 +14,36 @@ std::array<uint8_t, 768> dac;
 int dacWritePosition = 0;  // entry * 3 + component
 uint8_t videoMode = kTextMode3;
 
-// The adapter's colours after a mode set: the sixteen text colours, a grey ramp,
-// and hue wheels at falling brightness. Shown only until the program writes its own.
+// One component of a hue wheel of 24 steps at a brightness: full on two sixths of the
+// wheel, rising and falling over the two sixths beside them, off on the rest.
+int HueComponent(int step, int brightness) {
+  const int sixth = step / 4;
+  const int within = step % 4;
+  switch (sixth) {
+    case 0: return brightness;
+    case 1: return brightness * (4 - within) / 4;
+    case 4: return brightness * within / 4;
+    case 5: return brightness;
+    default: return 0;
+  }
+}
+
+// The adapter's colours after a mode set: the sixteen text colours, a grey ramp, and
+// hue wheels at falling brightness. Shown only until the program writes its own.
 void LoadDefaultColours() {
   static constexpr uint8_t kTextColours[16][3] = {
-      {0, 0, 0},   {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   {42, 0, 0},   {42, 0, 42},
-      {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63},  {21, 63, 21}, {21, 63, 63},
+      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+      {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   for (int i = 0; i < 16; ++i) std::memcpy(&dac[i * 3], kTextColours[i], 3);
-  for (int i = 0; i < 16; ++i) dac[(16 + i) * 3] = dac[(16 + i) * 3 + 1] = dac[(16 + i) * 3 + 2] = uint8_t(i * 63 / 15);
+  for (int i = 16; i < 32; ++i) std::fill_n(&dac[i * 3], 3, uint8_t((i - 16) * 63 / 15));
   for (int i = 32; i < 256; ++i) {
-    const int hue = (i - 32) % 24;         // six sectors of four steps
-    const int brightness = 63 - ((i - 32) / 24) * 6;
-    const int rise = brightness * (hue % 4) / 4;
-    const int fall = brightness - rise;
-    const int sector = hue / 4;
-    const int r = sector == 0 || sector == 5 ? brightness : sector == 1 ? fall : sector == 4 ? rise : 0;
-    const int g = sector == 1 || sector == 2 ? brightness : sector == 0 ? rise : sector == 3 ? fall : 0;
-    const int b = sector == 3 || sector == 4 ? brightness : sector == 2 ? rise : sector == 5 ? fall : 0;
-    dac[i * 3] = uint8_t(r);
-    dac[i * 3 + 1] = uint8_t(g);
-    dac[i * 3 + 2] = uint8_t(b);
+    const int step = (i - 32) % 24;
+    const int brightness = 63 - (i - 32) / 24 * 6;
+    // Red leads, green follows a third of the wheel later, blue two thirds.
+    dac[i * 3] = uint8_t(HueComponent(step, brightness));
+    dac[i * 3 + 1] = uint8_t(HueComponent((step + 16) % 24, brightness));
+    dac[i * 3 + 2] = uint8_t(HueComponent((step + 8) % 24, brightness));
   }
 }
 
