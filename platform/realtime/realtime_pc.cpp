@@ -17,9 +17,9 @@ bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
 
 void PublishImage(int64_t now) {
-  realtime::PublishImage(VgaMemory(), VgaDacComponents());
-  anyImagePublished = true;
   lastPublishedRetrace = realtime::RetraceAt(now);
+  realtime::PublishImage(VgaMemory(), VgaDacComponents(), lastPublishedRetrace);
+  anyImagePublished = true;
 }
 
 // What the main flow sees of the world each time it looks: the keys the window got

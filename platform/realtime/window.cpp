@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
 #include "platform/realtime/window_geometry.h"
 
@@ -38,6 +39,7 @@ constexpr std::chrono::milliseconds kEventPollInterval{8};
 struct Image {
   std::array<uint8_t, kImagePixels> pixels{};
   std::array<uint32_t, 256> colours{};  // ARGB8888
+  uint64_t retrace = 0;                  // the retrace it was finished at
 };
 
 // Shared between the main flow and the presenter, under `mutex`.
@@ -177,6 +179,7 @@ void Draw(Presentation& presentation) {
   SDL_RenderCopy(presentation.renderer, presentation.preScaled, nullptr, &to);
   SDL_RenderPresent(presentation.renderer);  // waits for the monitor's vertical sync
   presentedImages.fetch_add(1, std::memory_order_relaxed);
+  LogPresent(image.retrace);
 }
 
 bool OpenPresentation(Presentation& presentation, std::string* error) {
@@ -235,6 +238,7 @@ void RunPresenter() {
     ClosePresentation(presentation);
     return;
   }
+  OpenPresentLog();
 
   Draw(presentation);  // black until the first image comes
   for (;;) {
@@ -252,6 +256,7 @@ void RunPresenter() {
     const bool redraw = HandleEvents(presentation);
     if (newImage || redraw) Draw(presentation);
   }
+  ClosePresentLog();
   ClosePresentation(presentation);
 }
 
@@ -297,13 +302,14 @@ bool WindowOpen() {
   return state == PresenterState::Running;
 }
 
-void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents) {
+void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents, uint64_t retrace) {
   {
     std::lock_guard lock(mutex);
     if (state != PresenterState::Running) return;
     Image& image = *newestImage;
     std::copy(pixels, pixels + kImagePixels, image.pixels.begin());
     for (int i = 0; i < 256; ++i) image.colours[i] = ExpandToArgb(dacComponents + i * 3);
+    image.retrace = retrace;
     imageWaiting = true;  // an image not yet taken is simply replaced
   }
   changed.notify_all();

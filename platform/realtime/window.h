@@ -14,8 +14,9 @@ void CloseWindow();
 bool WindowOpen();
 
 // Hands over the image of a retrace: 64,000 colour indices and the colour table as
-// 768 components of 6 bits. The window shows the newest image handed over.
-void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents);
+// 768 components of 6 bits, finished at `retrace`. The window shows the newest image
+// handed over.
+void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents, uint64_t retrace);
 
 // The keyboard controller's bytes for the keys pressed and released in the window
 // since the last call, oldest first. Closing the window counts as a press of Escape.

@@ -1,0 +1,33 @@
+#include "platform/realtime/present_log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace realtime {
+
+namespace {
+std::FILE* log = nullptr;
+}  // namespace
+
+void OpenPresentLog() {
+  const char* path = std::getenv("EMBERFOG_PRESENT_LOG");
+  if (path == nullptr || *path == '\0' || log != nullptr) return;
+  log = std::fopen(path, "we");  // a measurement aid: without the file, no log
+}
+
+void LogPresent(uint64_t retrace) {
+  if (log == nullptr) return;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::fprintf(log, "%lld %llu\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+               static_cast<unsigned long long>(retrace));
+}
+
+void ClosePresentLog() {
+  if (log == nullptr) return;
+  std::fclose(log);
+  log = nullptr;
+}
+
+}  // namespace realtime
