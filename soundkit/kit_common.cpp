@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/common/data_folder.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/module_file.h"
@@ -34,7 +35,11 @@ int KitSetMasterVolume(uint8_t volume) {
 
 KitModule* KitLoadModule(const char* fileName) {
   std::vector<uint8_t> bytes;
-  if (const char* failure = ReadModuleFile(fileName, &bytes)) KitErrorExit(failure);
+  if (const char* failure = ReadModuleFile(fileName, &bytes)) {
+    // Where a missing module was looked for goes on a line of its own before the kit's.
+    if (failure == kModuleFileMissing) KitErrorExit(failure, DataFileNotFoundLine(fileName).c_str());
+    KitErrorExit(failure);
+  }
   if (!IsCompleteS3m(bytes)) KitErrorExit("Invalid module file");
   try {
     return new KitModule(bytes);

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "platform/common/data_folder.h"
 
 namespace {
 
@@ -49,9 +52,10 @@ bool PatternFits(const std::vector<uint8_t>& bytes, size_t at) {
 }  // namespace
 
 const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes) {
-  const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
+  const std::string path = DataFilePath(fileName);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "File does not exist";
+    if (errno == ENOENT || errno == ENOTDIR) return kModuleFileMissing;
     if (errno == EACCES) return "Access denied";
     return "Unable to open file";
   }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-// Reads the whole file into `bytes`. Returns nullptr, or the kit's failure text:
+inline constexpr char kModuleFileMissing[] = "File does not exist";
+
+// Reads the whole file into `bytes`; the intro's module is found in its data folder. Returns nullptr, or the kit's failure text:
 // "File does not exist", "Access denied", "Unable to open file", "Unable to read file".
 const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes);
 

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
+#include "platform/common/data_folder.h"
 #include "platform/pc.h"
 
 namespace {
@@ -16,7 +18,8 @@ int Descriptor(uint16_t handle) { return int(handle) - kHandleBias; }
 }  // namespace
 
 bool DosOpenFile(const char* name, uint16_t* handle) {
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  const std::string path = DataFilePath(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   if (fd + kHandleBias > 0xFFFF) {
     ::close(fd);

@@ -1,12 +1,14 @@
-// The intro itself on a pseudo-terminal, in a folder without its music: the sound dialog
-// typed key by key as a person would, then the memory test line, the cleared screen and
-// the kit's one error line, exit code 0, and the terminal back in its own mode.
+// The intro itself on a pseudo-terminal, in a folder with its picture file but without
+// its music: the sound dialog typed key by key as a person would, then the memory test
+// line, the cleared screen, where the music was looked for and the kit's error line,
+// exit code 0, and the terminal back in its own mode.
 #include <gtest/gtest.h>
 #include <termios.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,11 @@ using namespace std::chrono_literals;
 using namespace dialog_text;
 
 const std::string kClearScreen = "\x1b[H\x1b[2J";
-const std::string kAfterDialog =
-    "Testing free memory..." + kClearScreen + "MIDAS Error: File does not exist\n";
+// The folder holds emberfog.dat, so it is the data folder, and the music is missing there.
+std::string AfterDialog(const std::filesystem::path& folder) {
+  return "Testing free memory..." + kClearScreen + "emberfog.s3m: not found in " +
+         std::filesystem::canonical(folder).string() + ", the folder that holds emberfog.dat\nMIDAS Error: File does not exist\n";
+}
 
 // The terminal turns every line end the program writes into CR LF.
 std::string AsTerminalShowsIt(const std::string& text) {
@@ -88,8 +93,9 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
   };
   for (const DialogPath& path : paths) {
     SCOPED_TRACE(path.name);
-    const ScratchFolder emptyFolder("emberfog-dialog");  // no music there
-    ProgramOnTerminal intro(IntroIn(emptyFolder.Path()));
+    const ScratchFolder folder("emberfog-dialog");
+    std::ofstream("emberfog.dat").close();  // the pictures are never read: the music is missing
+    ProgramOnTerminal intro(IntroIn(folder.Path()));
     ASSERT_TRUE(intro.Valid());
     std::string dialog;
     for (const Step& step : path.steps) {
@@ -102,7 +108,7 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
     const int status = intro.WaitForEnd();
 
     const std::vector<std::string> got = TerminalLines(screen);
-    const std::vector<std::string> expected = TerminalLines(AsTerminalShowsIt(dialog + kAfterDialog));
+    const std::vector<std::string> expected = TerminalLines(AsTerminalShowsIt(dialog + AfterDialog(folder.Path())));
     for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
       EXPECT_EQ(i < got.size() ? got[i] : "<missing>", i < expected.size() ? expected[i] : "<extra>")
           << "line " << i + 1;

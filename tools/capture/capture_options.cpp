@@ -8,7 +8,10 @@ Runs the whole intro on a virtual clock and records every frame (70 a second) an
 the music exactly as heard. Frame N is the image shown from retrace N to retrace
 N + 1; frame 0 is the first of the graphics.
 
-  --data DIR             folder holding emberfog.dat and emberfog.s3m (default: .)
+  --data DIR             folder holding emberfog.dat and emberfog.s3m (default:
+                         the first of the current folder, the tool's folder,
+                         <prefix>/share/emberfog and $XDG_DATA_DIRS/emberfog
+                         that holds emberfog.dat)
   --keys KEYS            answers to the sound dialog, one character each
                          (default 45nyy: Sound Blaster, 44,100 Hz, no surround,
                          16-bit, default port; the dialog asks only what the card needs)

@@ -12,7 +12,7 @@ struct FrameRequest {
 };
 
 struct CaptureOptions {
-  std::string dataFolder = ".";
+  std::string dataFolder;  // empty: the data files are searched for as the intro does
   // Sound Blaster, 44,100 Hz, no surround, 16-bit output, default port, IRQ and DMA.
   std::string dialogKeys = "45nyy";
   std::string videoPath;

@@ -1,6 +1,5 @@
 #include "tools/capture/capture_session.h"
 
-#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/common/data_folder.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
 #include "soundkit/kit.h"
@@ -193,9 +193,12 @@ bool StartCapture(const CaptureOptions& given, std::string& error) {
     s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps);
     if (!s.video->Start(error)) return false;
   }
-  if (::chdir(o.dataFolder.c_str()) != 0) {
-    error = "cannot go to the data folder " + o.dataFolder;
-    return false;
+  if (!o.dataFolder.empty()) {
+    if (!fs::is_directory(o.dataFolder)) {
+      error = "no data folder " + o.dataFolder;
+      return false;
+    }
+    UseOnlyDataFolder(o.dataFolder);
   }
   s.progress = std::make_unique<Progress>(!o.quiet);
 

@@ -1,0 +1,30 @@
+// Where the intro's two data files, emberfog.dat and emberfog.s3m, are found. The DOS
+// program read them from the current folder; an installed program is started from
+// anywhere, so these folders are searched in order:
+//   1. the current folder, as before;
+//   2. the folder of the executable;
+//   3. the installed data folder, share/emberfog under the prefix the executable is
+//      installed in (found from the executable's own place, so a moved or unpacked
+//      installation still finds its files);
+//   4. each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share), + /emberfog.
+// Both files come from one folder: the first that holds emberfog.dat. The folder is
+// chosen at the first open of either file and kept for the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The data files come from this folder alone; nothing is searched (the capture tool's
+// --data).
+void UseOnlyDataFolder(const std::string& folder);
+
+// The path to open for `name`: a data file's name is found in the data folder; any
+// other name (a path, a test's own file) is opened as given.
+std::string DataFilePath(const char* name);
+
+// The line that reports the data file `name` as not found, naming where it was looked
+// for, such as "emberfog.dat: not found in any of /home/ann, /usr/bin, /usr/share/emberfog".
+std::string DataFileNotFoundLine(const char* name);
+
+// The folders searched, in order, without repeats.
+std::vector<std::string> DataFolderCandidates();
