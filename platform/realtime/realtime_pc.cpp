@@ -8,6 +8,7 @@
 #include "platform/common/machine.h"
 #include "platform/pc.h"
 #include "platform/realtime/clock.h"
+#include "platform/realtime/command_line.h"
 #include "platform/realtime/terminal_mode.h"
 #include "platform/realtime/window.h"
 
@@ -76,7 +77,7 @@ void BackendVideoModeChanging(uint8_t mode) {
   realtime::StartClock();
   anyImagePublished = false;
   std::string error;
-  if (!realtime::OpenWindow(&error)) {
+  if (!realtime::OpenWindow(&error, realtime::FullscreenRequested())) {
     WriteError("cannot open a window: " + error);
     DosExit(1);
   }

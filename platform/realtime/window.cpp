@@ -26,6 +26,7 @@
 #include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
 #include "platform/realtime/window_geometry.h"
+#include "platform/realtime/window_icon.h"
 
 namespace realtime {
 
@@ -54,6 +55,7 @@ bool imageWaiting = false;
 std::vector<uint8_t> keyBytes;
 
 std::thread presenter;
+bool openFullscreen = false;
 std::atomic<uint64_t> presentedImages{0};
 
 // The presenter's own: what SDL gives it and the image it shows.
@@ -182,7 +184,7 @@ void Draw(Presentation& presentation) {
   LogPresent(image.retrace);
 }
 
-bool OpenPresentation(Presentation& presentation, std::string* error) {
+bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* error) {
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -194,11 +196,13 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   Size size = DefaultWindowSize(0, 0);
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = DefaultWindowSize(desktop.w, desktop.h);
   presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
+                                    size.width, size.height,
+                                    SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (presentation.window == nullptr) {
     *error = SDL_GetError();
     return false;
   }
+  ShowWindowIcon(presentation.window);
   presentation.renderer = SDL_CreateRenderer(presentation.window, -1,
                                         SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (presentation.renderer == nullptr) {
@@ -213,7 +217,7 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   SDL_GetRendererInfo(presentation.renderer, &info);
   presentation.largestTexture = std::min(info.max_texture_width, info.max_texture_height);
   if (presentation.largestTexture <= 0) presentation.largestTexture = 4096;  // no limit stated
-  SDL_ShowCursor(SDL_ENABLE);  // a window that opens again opens windowed
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   return true;
 }
 
@@ -227,7 +231,7 @@ void ClosePresentation(Presentation& presentation) {
 void RunPresenter() {
   Presentation presentation;
   std::string error;
-  const bool opened = OpenPresentation(presentation, &error);
+  const bool opened = OpenPresentation(presentation, openFullscreen, &error);
   {
     std::lock_guard lock(mutex);
     state = opened ? PresenterState::Running : PresenterState::Failed;
@@ -262,8 +266,9 @@ void RunPresenter() {
 
 }  // namespace
 
-bool OpenWindow(std::string* error) {
+bool OpenWindow(std::string* error, bool fullscreen) {
   if (WindowOpen()) return true;
+  openFullscreen = fullscreen;
   {
     std::lock_guard lock(mutex);
     state = PresenterState::Starting;
