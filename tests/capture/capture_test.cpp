@@ -315,6 +315,21 @@ TEST_F(CaptureRun, AVideoIs1280By960AtSeventyFramesASecondWithTheMusic) {
   EXPECT_FALSE(fs::exists(folder / "fade.mp4.music.wav"));
 }
 
+TEST_F(CaptureRun, PngPicturesTakeTheSizeAsked) {
+  ASSERT_EQ(RunCapture({"--png-size", "960x720", "--frame", "10=big.png", "--frame", "10=again.png",
+                        "--png-dir", "frames", "--stop-frame", "10"}).exitCode, 0);
+  for (const fs::path& png : {folder / "big.png", folder / "again.png", folder / "frames/frame-000010.png"}) {
+    const std::string header = ReadFile(png).substr(0, 24);
+    ASSERT_EQ(header.size(), 24u) << png;
+    auto word = [&header](size_t at) {
+      return uint32_t(uint8_t(header[at])) << 24 | uint32_t(uint8_t(header[at + 1])) << 16 |
+             uint32_t(uint8_t(header[at + 2])) << 8 | uint8_t(header[at + 3]);
+    };
+    EXPECT_EQ(word(16), 960u) << png;  // the IHDR chunk's width and height
+    EXPECT_EQ(word(20), 720u) << png;
+  }
+}
+
 TEST_F(CaptureRun, TheCommandLineIsCheckedAndNoFileIsOverwrittenUnasked) {
   const ToolRun help = RunCapture({"--help"});
   EXPECT_EQ(help.exitCode, 0);
@@ -322,7 +337,8 @@ TEST_F(CaptureRun, TheCommandLineIsCheckedAndNoFileIsOverwrittenUnasked) {
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--fps", "50"}, {"--size", "1280x720"}, {"--frame", "x=a.png"},
-        {"--stop-position", "3:64"}, {"--bogus"}, {"--wav"}}) {
+        {"--stop-position", "3:64"}, {"--bogus"}, {"--wav"}, {"--png-size", "1280x720"},
+        {"--png-size", "160x120"}}) {
     const ToolRun run = RunCapture(bad);
     EXPECT_EQ(run.exitCode, 2) << bad[0];
     EXPECT_NE(run.errors.find("usage: emberfog-capture"), std::string::npos) << run.errors;

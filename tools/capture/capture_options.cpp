@@ -19,6 +19,8 @@ N + 1; frame 0 is the first of the graphics.
   --fps 70|60            the video's frame rate (default 70; 60 resamples)
   --size WxH             the video's size, 4:3 (default 1280x960)
   --png-dir DIR          every frame as DIR/frame-NNNNNN.png
+  --png-size WxH         the PNGs' size, 4:3 from 320x240 to 7680x5760, scaled
+                         as the video is (default 320x200, unscaled)
   --wav FILE             the music as a WAV file
   --frame N=FILE         frame N as a PNG (may be repeated)
   --hashes FILE          a line per frame: N, the music's position:row at its
@@ -49,11 +51,19 @@ bool ParseSeconds(const std::string& text, double& value) {
   return !text.empty() && end == text.c_str() + text.size() && value >= 0;
 }
 
+// A picture size of 4:3 with even sides, from 320x240 to 7680x5760.
+bool ParsePictureSize(const std::string& text, uint32_t& width, uint32_t& height) {
+  const size_t x = text.find('x');
+  return x != std::string::npos && ParseNumber(text.substr(0, x), width) &&
+         ParseNumber(text.substr(x + 1), height) && width >= 320 && width <= 7680 &&
+         uint64_t(width) * 3 == uint64_t(height) * 4 && width % 2 == 0 && height % 2 == 0;
+}
+
 bool TakesValue(const std::string& name) {
   static constexpr const char* kValueOptions[] = {
       "--data",  "--keys",   "--video", "--fps",        "--size",      "--png-dir",
       "--wav",   "--frame",  "--hashes", "--log",       "--stop-frame", "--stop-time",
-      "--stop-position", "--escape-frame"};
+      "--stop-position", "--escape-frame", "--png-size"};
   for (const char* option : kValueOptions) {
     if (name == option) return true;
   }
@@ -103,6 +113,8 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
            options.videoWidth % 4 == 0;
     } else if (name == "--png-dir") {
       options.pngFolder = value;
+    } else if (name == "--png-size") {
+      ok = ParsePictureSize(value, options.pngWidth, options.pngHeight);
     } else if (name == "--wav") {
       options.wavPath = value;
     } else if (name == "--frame") {

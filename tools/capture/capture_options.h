@@ -20,6 +20,9 @@ struct CaptureOptions {
   uint32_t videoWidth = 1280;
   uint32_t videoHeight = 960;
   std::string pngFolder;
+  // The PNG pictures' size; 320 x 200 writes the frame unscaled.
+  uint32_t pngWidth = 320;
+  uint32_t pngHeight = 200;
   std::string wavPath;
   std::vector<FrameRequest> frames;
   std::string hashesPath;

@@ -90,17 +90,20 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
   if (wanted) {
     const RgbImage rgb = ExpandFrame(screen, dac);
     if (s.video && !s.video->AddFrame(rgb.data())) Fail("ffmpeg stopped taking frames");
+    const int pngWidth = int(s.options.pngWidth), pngHeight = int(s.options.pngHeight);
+    auto writePng = [&](const std::string& path) {
+      const bool unscaled = pngWidth == kFrameWidth && pngHeight == kFrameHeight;
+      return WritePng(path, pngWidth, pngHeight, unscaled ? rgb : ScaleFrame(rgb, pngWidth, pngHeight));
+    };
     if (!s.options.pngFolder.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", frame);
-      if (!WritePng((fs::path(s.options.pngFolder) / name).string(), kFrameWidth, kFrameHeight, rgb)) {
+      if (!writePng((fs::path(s.options.pngFolder) / name).string())) {
         Fail("cannot write " + std::string(name));
       }
     }
     for (const FrameRequest& request : s.options.frames) {
-      if (request.frame == frame && !WritePng(request.path, kFrameWidth, kFrameHeight, rgb)) {
-        Fail("cannot write " + request.path);
-      }
+      if (request.frame == frame && !writePng(request.path)) Fail("cannot write " + request.path);
     }
   }
   s.progress->Update(frame, heard.position, heard.row);
