@@ -58,9 +58,7 @@ const DataFolder& Chosen() {
       return *chosen;
     }
   }
-  // Nothing found: the files are opened where the DOS program opened them, and fail
-  // there with their own reasons.
-  chosen = DataFolder{candidates.front(), true, false};
+  chosen = DataFolder{std::string(), true, false};
   return *chosen;
 }
 
@@ -106,7 +104,8 @@ std::vector<std::string> DataFolderCandidates() {
 
 std::string DataFilePath(const char* name) {
   if (!IsDataFile(name)) return name;
-  return (fs::path(Chosen().path) / name).string();
+  const DataFolder& folder = Chosen();
+  return folder.found ? (fs::path(folder.path) / name).string() : std::string();
 }
 
 std::string DataFileNotFoundLine(const char* name) {

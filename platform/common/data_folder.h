@@ -19,7 +19,9 @@
 void UseOnlyDataFolder(const std::string& folder);
 
 // The path to open for `name`: a data file's name is found in the data folder; any
-// other name (a path, a test's own file) is opened as given.
+// other name (a path, a test's own file) is opened as given. Empty when no folder
+// holds emberfog.dat: then neither data file is taken from anywhere, and opening the
+// empty path fails as a missing file does.
 std::string DataFilePath(const char* name);
 
 // The line that reports the data file `name` as not found, naming where it was looked

@@ -66,7 +66,6 @@ TEST_F(DataFolder, BothFilesComeFromTheFirstFolderThatHoldsThePictures) {
        "two/emberfog"},
       {"empty and relative XDG entries are skipped", {"two/emberfog/emberfog.dat"}, {"", "relative", "two"},
        "two/emberfog"},
-      {"found nowhere: the current folder, as before", {"one/emberfog.dat"}, {"one"}, "here"},
   };
   for (const Case& c : cases) {
     for (const fs::directory_entry& entry : fs::directory_iterator(root)) fs::remove_all(entry);
@@ -82,6 +81,17 @@ TEST_F(DataFolder, BothFilesComeFromTheFirstFolderThatHoldsThePictures) {
                           "\ntest.s3m\n")
         << c.name;
   }
+}
+
+TEST_F(DataFolder, WithoutThePicturesNeitherFileIsTakenFromAnywhere) {
+  // The music alone in the current folder is not enough: it would play, and the run
+  // end at the missing pictures after the whole memory test.
+  Create({"here/emberfog.s3m", "one/emberfog.s3m", "two/emberfog/emberfog.s3m"});
+  EXPECT_EQ(InChild({"one", "two"}, [] {
+              std::printf("[%s]\n", DataFilePath("emberfog.s3m").c_str());
+              std::printf("[%s]\n", DataFilePath("emberfog.dat").c_str());
+            }),
+            "[]\n[]\n");
 }
 
 TEST_F(DataFolder, AMissingFilesLineSaysWhereItWasLookedFor) {
