@@ -55,7 +55,6 @@ bool imageWaiting = false;
 std::vector<uint8_t> keyBytes;
 
 std::thread presenter;
-bool openFullscreen = false;
 std::atomic<uint64_t> presentedImages{0};
 
 // The presenter's own: what SDL gives it and the image it shows.
@@ -228,10 +227,10 @@ void ClosePresentation(Presentation& presentation) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void RunPresenter() {
+void RunPresenter(bool fullscreen) {
   Presentation presentation;
   std::string error;
-  const bool opened = OpenPresentation(presentation, openFullscreen, &error);
+  const bool opened = OpenPresentation(presentation, fullscreen, &error);
   {
     std::lock_guard lock(mutex);
     state = opened ? PresenterState::Running : PresenterState::Failed;
@@ -268,7 +267,6 @@ void RunPresenter() {
 
 bool OpenWindow(std::string* error, bool fullscreen) {
   if (WindowOpen()) return true;
-  openFullscreen = fullscreen;
   {
     std::lock_guard lock(mutex);
     state = PresenterState::Starting;
@@ -278,7 +276,7 @@ bool OpenWindow(std::string* error, bool fullscreen) {
     newestImage->pixels.fill(0);
   }
   presentedImages = 0;
-  presenter = std::thread(RunPresenter);
+  presenter = std::thread(RunPresenter, fullscreen);
   std::unique_lock lock(mutex);
   changed.wait(lock, [] { return state != PresenterState::Starting; });
   if (state == PresenterState::Running) return true;
