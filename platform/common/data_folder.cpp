@@ -1,7 +1,6 @@
 #include "platform/common/data_folder.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
