@@ -173,15 +173,20 @@ void CheckEverythingWasReached() {
                     : std::string("the run ended before the graphics began");
   for (size_t i = 0; i < o.frames.size(); ++i) {
     if (!s.frameWritten[i]) {
-      Fail("frame " + std::to_string(o.frames[i].frame) + " was never shown: " + ended + "; " +
+      Fail("frame " + std::to_string(o.frames[i].frame) + " was never shown (" + ended + "); " +
            o.frames[i].path + " was not written");
     }
   }
-  if (!s.recordedAny && (s.video || !o.pngFolder.empty())) Fail(ended + "; no frames were recorded");
-  if (!o.wavPath.empty() && !s.heardMusic) Fail(ended + " without music; " + o.wavPath + " was not written");
+  if (!s.recordedAny && (s.video || !o.pngFolder.empty())) {
+    Fail("no frame was shown (" + ended + "); nothing was recorded");
+  }
+  if (!o.wavPath.empty() && !s.heardMusic) {
+    Fail("no music was played (" + ended + "); " + o.wavPath + " was not written");
+  }
 }
 
-// The outputs are finished in turn; a failure of one leaves the video unmade.
+// The outputs are finished in turn, also after a failure, to keep what was recorded;
+// the video is made only when everything else went well.
 void FinishOutputs(int code) {
   Session& s = *session;
   if (s.hashes.IsOpen()) {
@@ -197,8 +202,7 @@ void FinishOutputs(int code) {
       Fail(error);
     }
   }
-  // After a failed intro there is nothing more to make.
-  if (code != 0) return;
+  if (code != 0 || !s.failure.empty()) return;
   CheckEverythingWasReached();
   if (s.video && s.failure.empty()) {
     std::string error;
@@ -211,7 +215,7 @@ void FinishCapture(int code) {
   if (s.ending) return;
   s.ending = true;
   s.progress->Finish();
-  if (s.failure.empty()) FinishOutputs(code);
+  FinishOutputs(code);
   Conclude(code);
 }
 

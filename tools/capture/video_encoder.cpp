@@ -44,6 +44,9 @@ pid_t StartFfmpeg(const std::vector<std::string>& args, int inputFd, int logFd, 
   }
   posix_spawn_file_actions_adddup2(&actions, logFd, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, logFd, STDERR_FILENO);
+  // Ours are close-on-exec; whatever the capture was handed by its own parent is not
+  // ffmpeg's either.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults, none;
