@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +23,19 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The extension by which ffmpeg chooses the video's format.
+// The extension by which ffmpeg chooses the video's format: an MP4 when there is none.
 std::string ExtensionOf(const std::string& path) {
   const size_t dot = path.find_last_of('.');
-  return dot == std::string::npos || dot < path.find_last_of('/') ? std::string() : path.substr(dot);
+  return dot == std::string::npos || dot < path.find_last_of('/') ? ".mp4" : path.substr(dot);
+}
+
+// Where the temporaries go: beside the video, on the same disk. A device or a pipe
+// named with --force has no folder for them; then the system's temporary folder.
+std::string TemporariesFolderFor(const std::string& video) {
+  struct stat status;
+  if (::stat(video.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return FolderOf(video);
+  const char* system = std::getenv("TMPDIR");
+  return system != nullptr && *system == '/' ? system : "/tmp";
 }
 
 // Starts ffmpeg with `args`: its input from `inputFd` (or /dev/null when -1), its output
@@ -114,7 +124,7 @@ VideoEncoder::~VideoEncoder() {
 std::string VideoEncoder::TemporaryMusicPath() const { return folder_ + "/music.wav"; }
 
 bool VideoEncoder::Start(std::string& error) {
-  const std::string beside = FolderOf(path_);
+  const std::string beside = TemporariesFolderFor(path_);
   std::string reason;
   if (!temporaries::MakeFolder(beside + "/.emberfog-capture-", folder_, reason)) {
     error = "cannot make a temporary folder in " + beside + ": " + reason;
