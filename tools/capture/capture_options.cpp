@@ -33,7 +33,8 @@ N + 1; frame 0 is the first of the graphics.
   --escape-frame N       press Escape as frame N begins
   --max-time SECONDS     end with an error once the intro has run this long without
                          ending (default 600; the whole intro takes 115)
-  --force                overwrite files that exist
+  --force                overwrite files that exist (without it, none is ever
+                         overwritten)
   --quiet                no progress bar
   --help                 this text
 
