@@ -48,11 +48,14 @@ struct ToolRun {
 struct RunSetting {
   std::string path;  // PATH, where ffmpeg is looked for, when not empty
   bool fromDeletedFolder = false;
+  bool boundByPermissions = false;  // root may write anywhere: then the tool runs as nobody
 };
 
-RunSetting Plainly() { return RunSetting{std::string(), false}; }
-RunSetting SearchingFfmpegIn(std::string path) { return RunSetting{std::move(path), false}; }
-RunSetting FromADeletedFolder() { return RunSetting{std::string(), true}; }
+RunSetting Plainly() { return RunSetting{std::string(), false, false}; }
+RunSetting SearchingFfmpegIn(std::string path) { return RunSetting{std::move(path), false, false}; }
+RunSetting FromADeletedFolder() { return RunSetting{std::string(), true, false}; }
+RunSetting BoundByPermissions() { return RunSetting{std::string(), false, true}; }
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 struct Frame {
   uint64_t retrace;
@@ -89,6 +92,12 @@ class CaptureRun : public ::testing::Test {
   // Starts the tool from the test's folder, on its data folder, with `args`.
   pid_t StartTool(std::vector<std::string> args, const RunSetting& setting = {}) const {
     args.insert(args.begin(), {EMBERFOG_CAPTURE, "--quiet", "--data", (folder / "data").string()});
+    if (setting.boundByPermissions && ::geteuid() == 0) {
+      // A copy of the tool, where nobody can reach it wherever the build is.
+      args[0] = (folder / "emberfog-capture").string();
+      fs::copy_file(EMBERFOG_CAPTURE, args[0], fs::copy_options::overwrite_existing);
+      args.insert(args.begin(), {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
     const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -400,7 +409,8 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
   std::ofstream(folder / "frames" / "frame-000007.png") << "precious";
   fs::create_directory_symlink("loop", folder / "loop");
   fs::create_directories(folder / "read-only");
-  fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(folder / "read-only", fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
+                                           ~fs::perms::others_write);
   // A module that is no module: the intro cannot start its music.
   fs::create_directories(folder / "bad-data");
   fs::copy_file(folder / "data" / "emberfog.dat", folder / "bad-data" / "emberfog.dat");
@@ -436,7 +446,7 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
       {"an existing frame past the first", {"--png-dir", "frames", "--stop-frame", "10"}, Plainly(), kFailure,
        "frame-000007.png exists; --force overwrites the frames"},
       {"a missing folder", {"--wav", "missing/music.wav"}, Plainly(), kFailure, "missing/music.wav: No such file or directory"},
-      {"a read-only folder", {"--log", "read-only/console.txt"}, Plainly(), kFailure, "console.txt: Permission denied"},
+      {"a read-only folder", {"--log", "read-only/console.txt"}, BoundByPermissions(), kFailure, "console.txt: Permission denied"},
       {"a name too long", {"--hashes", std::string(300, 'n')}, Plainly(), kFailure, ": File name too long"},
       {"a loop in the path", {"--png-dir", "loop/frames"}, Plainly(), kFailure, "Too many levels of symbolic links"},
       {"a deleted current folder", {"--wav", "music.wav"}, FromADeletedFolder(), kFailure,
@@ -456,8 +466,7 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
       {"a broken module under a WAV", {"--data", (folder / "bad-data").string(), "--wav", "music.wav"}, Plainly(), kNotZero, ""},
   };
   for (const Case& c : cases) {
-    // Root may write anywhere: a read-only folder stops only other users.
-    if (::geteuid() == 0 && std::string_view(c.name) == "a read-only folder") continue;
+    if (c.setting.boundByPermissions && ::geteuid() == 0 && !fs::exists(kSetpriv)) continue;
     const ToolRun run = RunCapture(c.args, c.setting);
     if (c.exitCode == kNotZero) {
       EXPECT_NE(run.exitCode, 0) << c.name;
