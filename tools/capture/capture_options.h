@@ -31,6 +31,8 @@ struct CaptureOptions {
   std::optional<double> stopSeconds;
   std::optional<std::pair<uint16_t, uint16_t>> stopPosition;
   std::optional<uint64_t> escapeFrame;
+  // A module that never reaches its cues would keep the intro running for ever.
+  double maxSeconds = 600;
   bool force = false;
   bool quiet = false;
 };
@@ -38,5 +40,10 @@ struct CaptureOptions {
 // Fills `options` from the arguments. On a bad argument returns false with a message
 // in `error`; on --help returns false with an empty `error`.
 bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+
+// The frame at which `seconds` of the intro have run: frame N begins at N / 70 s.
+uint64_t FrameAtSeconds(double seconds);
+// The last frame the run can record: at a stop, or at the --max-time cap.
+uint64_t LastPossibleFrame(const CaptureOptions& options);
 
 extern const char* const kCaptureUsage;
