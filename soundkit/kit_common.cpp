@@ -37,7 +37,7 @@ KitModule* KitLoadModule(const char* fileName) {
   std::vector<uint8_t> bytes;
   if (const char* failure = ReadModuleFile(fileName, &bytes)) {
     // Where a missing module was looked for goes on a line of its own before the kit's.
-    if (failure == kModuleFileMissing) KitErrorExit(failure, DataFileNotFoundLine(fileName).c_str());
+    if (failure == kModuleFileMissing && IsDataFile(fileName)) KitErrorExit(failure, DataFileNotFoundLine(fileName).c_str());
     KitErrorExit(failure);
   }
   if (!IsCompleteS3m(bytes)) KitErrorExit("Invalid module file");

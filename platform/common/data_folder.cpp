@@ -24,11 +24,6 @@ struct DataFolder {
 
 std::optional<DataFolder> chosen;
 
-bool IsDataFile(const char* name) {
-  return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
-                     [name](const char* data) { return std::strcmp(name, data) == 0; });
-}
-
 // Any entry of that name counts, also one that cannot be opened: its open then fails
 // with its own reason instead of a file from a later folder being taken silently.
 bool Holds(const std::string& folder, const char* name) {
@@ -68,6 +63,11 @@ std::string Joined(const std::vector<std::string>& folders) {
 }
 
 }  // namespace
+
+bool IsDataFile(const char* name) {
+  return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
+                     [name](const char* data) { return std::strcmp(name, data) == 0; });
+}
 
 void UseOnlyDataFolder(const std::string& folder) {
   chosen = DataFolder{fs::absolute(folder).lexically_normal().string(), false, true};

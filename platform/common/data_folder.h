@@ -18,6 +18,9 @@
 // --data).
 void UseOnlyDataFolder(const std::string& folder);
 
+// True for the two names the data folder answers for: emberfog.dat and emberfog.s3m.
+bool IsDataFile(const char* name);
+
 // The path to open for `name`: a data file's name is found in the data folder; any
 // other name (a path, a test's own file) is opened as given. Empty when no folder
 // holds emberfog.dat: then neither data file is taken from anywhere, and opening the
