@@ -1,7 +1,13 @@
 // The text console's output: the terminal, or whatever standard output is.
+//
+// The console shows what the PC's text screen showed: every byte as its code page 437
+// character, written in UTF-8, and only the line end acts. A control key echoed by the
+// program (Escape, Enter) therefore shows as its glyph and never drives the terminal.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/common/machine.h"
@@ -11,6 +17,27 @@ namespace {
 
 bool atLineStart = true;
 void (*consoleCopy)(const char*, size_t) = nullptr;
+
+// Code page 437's characters for 00h to 1Fh, then for 7Fh to FFh.
+constexpr const char* kControlGlyphs[32] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+};
+constexpr const char* kUpperGlyphs[129] = {
+    "⌂", "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä",
+    "Å", "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧",
+    "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«",
+    "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛",
+    "┐", "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬",
+    "╧", "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐",
+    "▀", "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε",
+    "∩", "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■",
+    "\u00A0",
+};
+
+// A closed standard output (a pipe whose reader has gone) must not end the run: the
+// write fails instead, and its text is dropped. Set before main, in both programs.
+[[maybe_unused]] const bool pipeSignalIgnored = [] { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
 
 void WriteAll(const char* text, size_t length) {
   if (consoleCopy != nullptr) consoleCopy(text, length);
@@ -23,12 +50,30 @@ void WriteAll(const char* text, size_t length) {
   }
 }
 
+// The bytes as the text screen shows them; plain ASCII and line ends stay as they are.
+void WriteAsShown(const char* text, size_t length) {
+  size_t plainRun = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t byte = uint8_t(text[i]);
+    const bool plain = byte == '\n' || (byte >= 0x20 && byte < 0x7F);
+    if (plain) {
+      ++plainRun;
+      continue;
+    }
+    WriteAll(text + i - plainRun, plainRun);
+    plainRun = 0;
+    const char* glyph = byte < 0x20 ? kControlGlyphs[byte] : kUpperGlyphs[byte - 0x7F];
+    WriteAll(glyph, std::strlen(glyph));
+  }
+  WriteAll(text + length - plainRun, plainRun);
+}
+
 }  // namespace
 
 void ConsoleWrite(const char* text) {
   const size_t length = std::strlen(text);
   if (length == 0) return;
-  WriteAll(text, length);
+  WriteAsShown(text, length);
   atLineStart = text[length - 1] == '\n';
 }
 

@@ -19,8 +19,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/realtime/present_log.h"
@@ -182,12 +185,36 @@ void Draw(Presentation& presentation) {
   LogPresent(image.retrace);
 }
 
+// "no display: " and why, from the environment: nothing named, or nothing answering.
+std::string NoDisplayReason(const std::string& sdlSays) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const auto named = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+  std::string reason = "no display: ";
+  if (!named(x11) && !named(wayland)) {
+    reason += "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  } else {
+    reason += "no X11 or Wayland server answers at";
+    if (named(x11)) reason += std::string(" DISPLAY=") + x11;
+    if (named(wayland)) reason += std::string(" WAYLAND_DISPLAY=") + wayland;
+  }
+  return reason + " (" + sdlSays + ")";
+}
+
 bool OpenPresentation(Presentation& presentation, std::string* error) {
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = SDL_GetError();
+    *error = NoDisplayReason(std::string("SDL: ") + SDL_GetError());
+    return false;
+  }
+  // SDL falls back to drivers that show nothing (offscreen, dummy): a run there could
+  // be neither seen nor ended with Escape.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    *error = NoDisplayReason(std::string("SDL found only its ") + (driver != nullptr ? driver : "no") +
+                             " driver");
     return false;
   }
   SDL_DisplayMode desktop{};
@@ -196,7 +223,7 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (presentation.window == nullptr) {
-    *error = SDL_GetError();
+    *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   presentation.renderer = SDL_CreateRenderer(presentation.window, -1,
@@ -206,7 +233,7 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
     presentation.renderer = SDL_CreateRenderer(presentation.window, -1, SDL_RENDERER_TARGETTEXTURE);
   }
   if (presentation.renderer == nullptr) {
-    *error = SDL_GetError();
+    *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   SDL_RendererInfo info{};
@@ -273,7 +300,13 @@ bool OpenWindow(std::string* error) {
     newestImage->pixels.fill(0);
   }
   presentedImages = 0;
-  presenter = std::thread(RunPresenter);
+  try {
+    presenter = std::thread(RunPresenter);
+  } catch (const std::system_error& e) {
+    state = PresenterState::Stopped;
+    *error = std::string("cannot open a window: no thread for it: ") + e.what();
+    return false;
+  }
   std::unique_lock lock(mutex);
   changed.wait(lock, [] { return state != PresenterState::Starting; });
   if (state == PresenterState::Running) return true;
