@@ -1,7 +1,9 @@
 // The intro itself on a pseudo-terminal, in a folder without its music: the sound dialog
 // typed key by key as a person would, then the memory test line, the cleared screen and
-// the kit's one error line, exit code 0, and the terminal back in its own mode.
+// the kit's error line with the file it missed, exit code 1, and the terminal back in
+// its own mode.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -20,8 +22,11 @@ using namespace std::chrono_literals;
 using namespace dialog_text;
 
 const std::string kClearScreen = "\x1b[H\x1b[2J";
-const std::string kAfterDialog =
-    "Testing free memory..." + kClearScreen + "MIDAS Error: File does not exist\n";
+// The line after the kit's names the music file and the folder it was looked for in.
+std::string AfterDialogIn(const std::filesystem::path& folder) {
+  return "Testing free memory..." + kClearScreen + "MIDAS Error: File does not exist\n" +
+         "emberfog.s3m (looked for in " + folder.string() + "): not found\n";
+}
 
 // The terminal turns every line end the program writes into CR LF.
 std::string AsTerminalShowsIt(const std::string& text) {
@@ -77,12 +82,15 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
        "8\n"},
       {"Gravis Ultrasound with its default settings", {{kCardMenu, "1"}, {"1\n" + kDefaults, "y"}}, "y\n"},
       {"No Sound: no further question", {{kCardMenu, "5"}}, "5\n"},
-      // The arrow reads as 0, which is detection; its second code is never read.
-      {"an arrow key at the card question", {{kCardMenu, up}}, "\n"},
-      {"Enter at the card question", {{kCardMenu, "\r"}}, "\r\n"},
+      // The arrow reads as 0, which is detection, and shows as a blank; its second code
+      // is never read.
+      {"an arrow key at the card question", {{kCardMenu, up}}, " \n"},
+      // Control keys show as the text screen's glyphs: the terminal is never driven.
+      {"Enter at the card question", {{kCardMenu, "\r"}}, "♪\n"},
+      {"Escape at the card question", {{kCardMenu, "\x1b"}}, "←\n"},
       // The arrow's second code, 48h, answers the surround question as "H".
       {"an arrow key at the mixing rate",
-       {{kCardMenu, "2"}, {"2\n" + kRateMenu, up}, {"\n" + kSurround + "H\n" + kSixteenBit, "N"},
+       {{kCardMenu, "2"}, {"2\n" + kRateMenu, up}, {" \n" + kSurround + "H\n" + kSixteenBit, "N"},
         {"N\n" + kDefaults, "y"}},
        "y\n"},
   };
@@ -102,12 +110,13 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
     const int status = intro.WaitForEnd();
 
     const std::vector<std::string> got = TerminalLines(screen);
-    const std::vector<std::string> expected = TerminalLines(AsTerminalShowsIt(dialog + kAfterDialog));
+    const std::vector<std::string> expected =
+        TerminalLines(AsTerminalShowsIt(dialog + AfterDialogIn(emptyFolder.Path())));
     for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
       EXPECT_EQ(i < got.size() ? got[i] : "<missing>", i < expected.size() ? expected[i] : "<extra>")
           << "line " << i + 1;
     }
-    EXPECT_EQ(status, 0) << "not ended by itself with exit code 0";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "not ended by itself with exit code 1";
     const termios mode = intro.Mode();
     EXPECT_EQ(mode.c_lflag, intro.OwnMode().c_lflag);
     EXPECT_EQ(mode.c_iflag, intro.OwnMode().c_iflag);
