@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/common/machine.h"
 #include "platform/pc.h"
@@ -39,8 +41,22 @@ constexpr const char* kUpperGlyphs[129] = {
 // write fails instead, and its text is dropped. Set before main, in both programs.
 [[maybe_unused]] const bool pipeSignalIgnored = [] { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
 
+// The copy keeps growing (the capture's console log): without memory for it, the copy
+// ends and so does the run, with a line of its own.
+void Copy(const char* text, size_t length) {
+  if (consoleCopy == nullptr) return;
+  try {
+    consoleCopy(text, length);
+  } catch (const std::bad_alloc&) {
+    consoleCopy = nullptr;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: out of memory for the copy of the console", program_invocation_short_name);
+    CriticalError(line);
+  }
+}
+
 void WriteAll(const char* text, size_t length) {
-  if (consoleCopy != nullptr) consoleCopy(text, length);
+  Copy(text, length);
   while (length > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, text, length);
     if (n < 0 && errno == EINTR) continue;
