@@ -3,10 +3,12 @@
 // the kit's error line with the file it missed, exit code 1, and the terminal back in
 // its own mode.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -124,6 +126,51 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
     EXPECT_EQ(mode.c_cc[VMIN], intro.OwnMode().c_cc[VMIN]);
     EXPECT_EQ(mode.c_cc[VTIME], intro.OwnMode().c_cc[VTIME]);
   }
+}
+
+void ExpectOwnMode(const ProgramOnTerminal& program) {
+  const termios mode = program.Mode();
+  EXPECT_EQ(mode.c_lflag, program.OwnMode().c_lflag);
+  EXPECT_EQ(mode.c_iflag, program.OwnMode().c_iflag);
+  EXPECT_EQ(mode.c_cc[VMIN], program.OwnMode().c_cc[VMIN]);
+  EXPECT_EQ(mode.c_cc[VTIME], program.OwnMode().c_cc[VTIME]);
+}
+
+TEST(IntroOnTerminal, EverySignalThatEndsTheIntroLeavesTheTerminalInItsOwnMode) {
+  // The ends by default: termination, core dump, and the real-time signals.
+  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,   SIGFPE,
+                         SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,  SIGVTALRM,
+                         SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+  for (const int signal : signals) {
+    SCOPED_TRACE(strsignal(signal));
+    const ScratchFolder emptyFolder("emberfog-signal");
+    TerminalLaunch launch = IntroIn(emptyFolder.Path());
+    launch.leaveNoCoreFile = true;
+    ProgramOnTerminal intro(launch);
+    ASSERT_TRUE(intro.Valid());
+    ASSERT_TRUE(intro.WaitUntilReading()) << intro.Screen();
+    ::kill(intro.Pid(), signal);
+    const int status = intro.WaitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    ExpectOwnMode(intro);
+  }
+}
+
+TEST(IntroOnTerminal, AClosedOutputDropsTheTextAndTheRunGoesOn) {
+  // `emberfog | head -3`: the reader is gone long before the dialog ends.
+  const ScratchFolder emptyFolder("emberfog-pipe");
+  TerminalLaunch launch = IntroIn(emptyFolder.Path());
+  launch.program = "/bin/bash";
+  launch.arguments = {"-c", "\"$0\" | head -3; echo \"intro ended: ${PIPESTATUS[0]}\"", EMBERFOG_BINARY};
+  ProgramOnTerminal shell(launch);
+  ASSERT_TRUE(shell.Valid());
+  ASSERT_TRUE(shell.WaitUntilReading());
+  ASSERT_TRUE(shell.Type("5"));
+  // The music is missing: the kit's error end, code 1, and not SIGPIPE's 141.
+  EXPECT_NE(shell.ScreenUntilClosed().find("intro ended: 1\r\n"), std::string::npos) << shell.Screen();
+  EXPECT_EQ(shell.WaitForEnd(), 0);
+  ExpectOwnMode(shell);
 }
 
 }  // namespace
