@@ -185,19 +185,17 @@ void Draw(Presentation& presentation) {
   LogPresent(image.retrace);
 }
 
-// "no display: " and why, from the environment: nothing named, or nothing answering.
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// "no display: " and why: nothing named, or nothing answering where it is named.
 std::string NoDisplayReason(const std::string& sdlSays) {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const auto named = [](const char* value) { return value != nullptr && value[0] != '\0'; };
-  std::string reason = "no display: ";
-  if (!named(x11) && !named(wayland)) {
-    reason += "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  } else {
-    reason += "no X11 or Wayland server answers at";
-    if (named(x11)) reason += std::string(" DISPLAY=") + x11;
-    if (named(wayland)) reason += std::string(" WAYLAND_DISPLAY=") + wayland;
-  }
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::string reason = "no display: no X11 or Wayland server answers at";
+  if (Named("DISPLAY")) reason += std::string(" DISPLAY=") + std::getenv("DISPLAY");
+  if (Named("WAYLAND_DISPLAY")) reason += std::string(" WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
   return reason + " (" + sdlSays + ")";
 }
 
@@ -205,6 +203,10 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+    *error = NoDisplayReason("");
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = NoDisplayReason(std::string("SDL: ") + SDL_GetError());
     return false;
