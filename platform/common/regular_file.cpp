@@ -20,8 +20,13 @@ const char* KindOfNonRegular(mode_t mode) {
   return "is not a regular file";
 }
 
+// Leaves errno as it found it: the caller tells the kinds of failure apart by it.
 const char* OpenFailureReason(const char* name, int error) {
   struct stat link{};
+  struct KeepError {
+    int saved = errno;
+    ~KeepError() { errno = saved; }
+  } keep;
   switch (error) {
     case ENOENT:
       if (::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
