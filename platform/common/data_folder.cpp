@@ -40,7 +40,7 @@ std::string ExecutableFolder() {
 std::string CurrentFolder() {
   std::error_code error;
   const fs::path current = fs::current_path(error);
-  return error ? std::string(".") : current.string();
+  return error ? std::string("an unknown folder") : current.string();
 }
 
 const DataFolder& Chosen() {
@@ -104,17 +104,17 @@ std::vector<std::string> DataFolderCandidates() {
 std::string DataFilePath(const char* name) {
   if (!IsDataFile(name)) return name;
   const DataFolder& folder = Chosen();
-  return folder.found ? (fs::path(folder.path) / name).string() : std::string();
+  if (folder.found) return (fs::path(folder.path) / name).string();
+  // Without the pictures anywhere, the music is still taken where it is first found,
+  // so that the run ends at the missing pictures, as it would have in one folder.
+  for (const std::string& candidate : DataFolderCandidates()) {
+    if (Holds(candidate, name)) return (fs::path(candidate) / name).string();
+  }
+  return std::string();
 }
 
-std::string DataFileNotFoundLine(const char* name) {
+std::string LookedForIn(const char* name) {
+  if (!IsDataFile(name)) return CurrentFolder();
   const DataFolder& folder = Chosen();
-  const std::string file = name;
-  if (!folder.searched) return file + ": not found in " + folder.path;
-  if (!folder.found) {
-    if (file == kPictureFile) return file + ": not found in any of " + Joined(DataFolderCandidates());
-    return file + ": not found; no folder holds " + kPictureFile + " (looked in " +
-           Joined(DataFolderCandidates()) + ")";
-  }
-  return file + ": not found in " + folder.path + ", the folder that holds " + kPictureFile;
+  return folder.found ? folder.path : Joined(DataFolderCandidates());
 }

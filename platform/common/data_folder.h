@@ -22,14 +22,15 @@ void UseOnlyDataFolder(const std::string& folder);
 bool IsDataFile(const char* name);
 
 // The path to open for `name`: a data file's name is found in the data folder; any
-// other name (a path, a test's own file) is opened as given. Empty when no folder
-// holds emberfog.dat: then neither data file is taken from anywhere, and opening the
-// empty path fails as a missing file does.
+// other name (a path, a test's own file) is opened as given. When no folder holds
+// emberfog.dat, each file is taken from the first folder that holds it. Empty when no
+// folder holds the file: opening the empty path fails as a missing file does.
 std::string DataFilePath(const char* name);
 
-// The line that reports the data file `name` as not found, naming where it was looked
-// for, such as "emberfog.dat: not found in any of /home/ann, /usr/bin, /usr/share/emberfog".
-std::string DataFileNotFoundLine(const char* name);
+// Where a file of that name is looked for: for a data file, the data folder, or when
+// no folder holds emberfog.dat the folders searched ("/home/ann, /usr/bin, ...");
+// for any other name, the current folder.
+std::string LookedForIn(const char* name);
 
 // The folders searched, in order, without repeats.
 std::vector<std::string> DataFolderCandidates();

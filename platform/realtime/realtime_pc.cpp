@@ -34,11 +34,6 @@ void FollowClock(int64_t now) {
   PublishImage(now);
 }
 
-void WriteError(const std::string& text) {
-  const std::string line = "emberfog: " + text + "\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
 }  // namespace
 
 uint64_t BackendTicksDue() {
@@ -77,13 +72,12 @@ void BackendVideoModeChanging(uint8_t mode) {
   realtime::StartClock();
   anyImagePublished = false;
   std::string error;
-  if (!realtime::OpenWindow(&error, realtime::FullscreenRequested())) {
-    WriteError("cannot open a window: " + error);
-    DosExit(1);
-  }
+  if (!realtime::OpenWindow(&error, realtime::FullscreenRequested())) CriticalError(("emberfog: " + error).c_str());
 }
 
 void BackendBeforeExit(int) {
   realtime::CloseWindow();
   realtime::LeaveRawMode();
 }
+
+void BackendRestoreConsole() { realtime::LeaveRawMode(); }

@@ -19,8 +19,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/realtime/present_log.h"
@@ -183,12 +186,38 @@ void Draw(Presentation& presentation) {
   LogPresent(image.retrace);
 }
 
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// "no display: " and why: nothing named, or nothing answering where it is named.
+std::string NoDisplayReason(const std::string& sdlSays) {
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::string reason = "no display: no X11 or Wayland server answers at";
+  if (Named("DISPLAY")) reason += std::string(" DISPLAY=") + std::getenv("DISPLAY");
+  if (Named("WAYLAND_DISPLAY")) reason += std::string(" WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+  return reason + " (" + sdlSays + ")";
+}
+
 bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* error) {
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+    *error = NoDisplayReason("");
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = SDL_GetError();
+    *error = NoDisplayReason(std::string("SDL: ") + SDL_GetError());
+    return false;
+  }
+  // SDL falls back to drivers that show nothing (offscreen, dummy): a run there could
+  // be neither seen nor ended with Escape.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    *error = NoDisplayReason(std::string("SDL found only its ") + (driver != nullptr ? driver : "no") +
+                             " driver");
     return false;
   }
   SDL_DisplayMode desktop{};
@@ -198,7 +227,7 @@ bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* 
                                     size.width, size.height,
                                     SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (presentation.window == nullptr) {
-    *error = SDL_GetError();
+    *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   ShowWindowIcon(presentation.window);
@@ -209,7 +238,7 @@ bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* 
     presentation.renderer = SDL_CreateRenderer(presentation.window, -1, SDL_RENDERER_TARGETTEXTURE);
   }
   if (presentation.renderer == nullptr) {
-    *error = SDL_GetError();
+    *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   SDL_RendererInfo info{};
@@ -276,7 +305,13 @@ bool OpenWindow(std::string* error, bool fullscreen) {
     newestImage->pixels.fill(0);
   }
   presentedImages = 0;
-  presenter = std::thread(RunPresenter, fullscreen);
+  try {
+    presenter = std::thread(RunPresenter, fullscreen);
+  } catch (const std::system_error& e) {
+    state = PresenterState::Stopped;
+    *error = std::string("cannot open a window: no thread for it: ") + e.what();
+    return false;
+  }
   std::unique_lock lock(mutex);
   changed.wait(lock, [] { return state != PresenterState::Starting; });
   if (state == PresenterState::Running) return true;

@@ -321,11 +321,11 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
     const char* name;
     void (*spoil)(const fs::path& data);
     int exitCode;
-    const char* ending;  // the end of the console text
+    std::string ending;  // the end of the console text
   };
   const Case cases[] = {
-      {"missing pictures", [](const fs::path& d) { fs::remove(d / "emberfog.dat"); }, 0,
-       "Testing free memory...OK\n"},
+      {"missing pictures", [](const fs::path& d) { fs::remove(d / "emberfog.dat"); }, 1,
+       "Testing free memory...OK\nemberfog.dat (looked for in " + (folder / "data").string() + "): not found\n"},
       {"truncated pictures", [](const fs::path& d) { fs::resize_file(d / "emberfog.dat", 50000); },
        1, "Testing free memory...OK\nemberfog.dat: picture 3 at offset 38508: expected 21537 bytes, read 11492\n"},
       {"corrupt pictures",
@@ -335,11 +335,12 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
          for (int i = 0; i < 105791; ++i) noise.put(char((x = x * 1103515245 + 12345) >> 24));
        },
        0, kFarewell},
-      {"missing music", [](const fs::path& d) { fs::remove(d / "emberfog.s3m"); }, 0,
-       "MIDAS Error: File does not exist\n"},
+      {"missing music", [](const fs::path& d) { fs::remove(d / "emberfog.s3m"); }, 1,
+       "MIDAS Error: File does not exist\nemberfog.s3m (looked for in " + (folder / "data").string() +
+           "): not found\n"},
       {"corrupt music",
        [](const fs::path& d) { std::ofstream(d / "emberfog.s3m", std::ios::trunc) << "not a module"; },
-       0, "MIDAS Error: Invalid module file\n"},
+       1, "MIDAS Error: Invalid module file\n"},
   };
   for (const Case& c : cases) {
     FreshData();

@@ -83,33 +83,31 @@ TEST_F(DataFolder, BothFilesComeFromTheFirstFolderThatHoldsThePictures) {
   }
 }
 
-TEST_F(DataFolder, WithoutThePicturesNeitherFileIsTakenFromAnywhere) {
-  // The music alone in the current folder is not enough: it would play, and the run
-  // end at the missing pictures after the whole memory test.
-  Create({"here/emberfog.s3m", "one/emberfog.s3m", "two/emberfog/emberfog.s3m"});
+TEST_F(DataFolder, WithoutThePicturesTheMusicIsTakenWhereverItIsFirstFound) {
+  // The run then ends at the missing pictures, naming the folders searched.
+  Create({"one/emberfog.s3m", "two/emberfog/emberfog.s3m"});
   EXPECT_EQ(InChild({"one", "two"}, [] {
               std::printf("[%s]\n", DataFilePath("emberfog.s3m").c_str());
               std::printf("[%s]\n", DataFilePath("emberfog.dat").c_str());
             }),
-            "[]\n[]\n");
+            "[" + (root / "two/emberfog/emberfog.s3m").string() + "]\n[]\n");
 }
 
-TEST_F(DataFolder, AMissingFilesLineSaysWhereItWasLookedFor) {
+TEST_F(DataFolder, AMissingFileIsSaidToBeLookedForWhereItWas) {
   const fs::path executableFolder = fs::read_symlink("/proc/self/exe").parent_path();
   const std::string searched = (root / "here").string() + ", " + executableFolder.string() + ", " +
                                (executableFolder.parent_path() / "share/emberfog").string() + ", " +
                                (root / "one/emberfog").string();
   EXPECT_EQ(InChild({"one"}, [] {
-              Print(DataFileNotFoundLine("emberfog.dat"));
-              Print(DataFileNotFoundLine("emberfog.s3m"));
+              Print(LookedForIn("emberfog.dat"));
+              Print(LookedForIn("emberfog.s3m"));
+              Print(LookedForIn("other.txt"));
             }),
-            "emberfog.dat: not found in any of " + searched + "\n" +
-                "emberfog.s3m: not found; no folder holds emberfog.dat (looked in " + searched + ")\n");
+            searched + "\n" + searched + "\n" + (root / "here").string() + "\n");
 
   Create({"one/emberfog/emberfog.dat"});
-  EXPECT_EQ(InChild({"one"}, [] { Print(DataFileNotFoundLine("emberfog.s3m")); }),
-            "emberfog.s3m: not found in " + (root / "one/emberfog").string() +
-                ", the folder that holds emberfog.dat\n");
+  EXPECT_EQ(InChild({"one"}, [] { Print(LookedForIn("emberfog.s3m")); }),
+            (root / "one/emberfog").string() + "\n");
 }
 
 TEST_F(DataFolder, AFolderNamedForTheRunIsTheOnlyOne) {
@@ -119,10 +117,9 @@ TEST_F(DataFolder, AFolderNamedForTheRunIsTheOnlyOne) {
   EXPECT_EQ(InChild({}, [] {
               UseOnlyDataFolder("../given");
               Print(DataFilePath("emberfog.dat"));
-              Print(DataFileNotFoundLine("emberfog.dat"));
+              Print(LookedForIn("emberfog.dat"));
             }),
-            (root / "given/emberfog.dat").string() + "\nemberfog.dat: not found in " +
-                (root / "given").string() + "\n");
+            (root / "given/emberfog.dat").string() + "\n" + (root / "given").string() + "\n");
 }
 
 }  // namespace
