@@ -72,3 +72,23 @@ bool ModulePlayer::RenderFrame(float* out, RowStart* started) {
   ++frames_;
   return isNew;
 }
+
+std::vector<RowStart> ModulePlayer::RowStarts(uint32_t rate, uint64_t* passFrames) {
+  Start(RenderSettings{rate, 1, 1.0f, false});
+  std::vector<RowStart> starts;
+  float sample = 0.0f;
+  uint64_t frame = 0;
+  // The first short read is the song's end; a song that never ends is cut at an hour.
+  for (const uint64_t limit = uint64_t(rate) * 3600; frame < limit; ++frame) {
+    if (module_.read(int32_t(rate), 1, &sample) == 0) break;
+    const int32_t position = module_.get_current_order();
+    const int32_t row = module_.get_current_row();
+    if (position != position_ || row != row_) {
+      position_ = position;
+      row_ = row;
+      starts.push_back(RowStart{frame, uint16_t(position), uint16_t(row)});
+    }
+  }
+  *passFrames = frame;
+  return starts;
+}
