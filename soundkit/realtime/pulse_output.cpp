@@ -101,8 +101,10 @@ class PulseOutput final : public AudioOutput {
     attributes.prebuf = uint32_t(-1);
     attributes.minreq = uint32_t(BytesFor(kRequestMs));
     attributes.fragsize = uint32_t(-1);
+    // Early requests: the sink itself then holds only one request's worth and reports
+    // its own latency finely, while the stream's buffer stays deep.
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                         PA_STREAM_ADJUST_LATENCY);
+                                         PA_STREAM_EARLY_REQUESTS);
     bool ready = pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) == 0;
     while (ready) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);

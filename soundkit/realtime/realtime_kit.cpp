@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/realtime/clock.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/output_format.h"
@@ -105,21 +106,31 @@ void CloseOutput() {
   StopSdlAudio();
 }
 
+// The moment the image being drawn now reaches the screen: the start of the next
+// retrace, once the retraces run. A scene asks the music before it draws, so a cue
+// counts as reached when its row will be heard by the time its image is shown.
+int64_t ShownAt(int64_t now) {
+  if (!realtime::ClockStarted()) return now;
+  const int64_t elapsed = realtime::ElapsedSinceStart();
+  return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed;
+}
+
 SongPosition HeardRow() {
   const int64_t now = HeardClock::NowNs();
+  const int64_t at = ShownAt(now);
   if (output == nullptr) {
     if (!silentPlaying) return SongPosition{0, 0};
-    const uint64_t frame = uint64_t(now - silentStartNs) * render.rate / kNanosecondsPerSecond;
+    const uint64_t frame = uint64_t(at - silentStartNs) * render.rate / kNanosecondsPerSecond;
     const SongPosition heard = silentTimeline.At(frame, render.rate);
-    answerLog.Record(now, now, int64_t(frame), heard.position, heard.row);
+    answerLog.Record(now, at, int64_t(frame), heard.position, heard.row);
     return heard;
   }
   uint64_t heard = 0;
   RowStart row{0, 0, 0};
   // Before the module's first frame is heard, the song stands at its start.
-  if (!heardClock.HeardAt(now, &heard)) return SongPosition{0, 0};
+  if (!heardClock.HeardAt(at, &heard)) return SongPosition{0, 0};
   rowLog.NewestAtOrBefore(heard, &row);
-  answerLog.Record(now, now, int64_t(heard) - int64_t(moduleStartFrame.load(std::memory_order_relaxed)),
+  answerLog.Record(now, at, int64_t(heard) - int64_t(moduleStartFrame.load(std::memory_order_relaxed)),
                    row.position, row.row);
   return SongPosition{row.position, row.row};
 }

@@ -123,18 +123,34 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[at];
 }
 
-// The steady-clock moment of recording frame 0: each stamp says the next frame to read
-// was heard at the stamp less the latency; the sink's clock runs with the steady clock.
-double RecordingStartNs(const std::string& path) {
+// When each recording frame was heard, on the steady clock: each stamp says the next
+// frame to read was heard at the stamp less the latency. The sink runs on its own clock,
+// a little off the steady clock's rate, so a line is fitted: its slope is the median of
+// the slopes between stamps half the recording apart (a stalled reader moves single
+// stamps, not the line), its start the median of what the stamps then say.
+struct RecordingClock {
+  double startNs;
+  double nsPerFrame;
+  double At(double frame) const { return startNs + frame * nsPerFrame; }
+  double FrameAt(double ns) const { return (ns - startNs) / nsPerFrame; }
+};
+
+RecordingClock FitRecordingClock(const std::string& path) {
   std::ifstream in(path);
-  std::vector<double> starts;
-  unsigned long long frames, latencyUs;
-  long long ns;
-  while (in >> frames >> ns >> latencyUs) {
-    starts.push_back(double(ns) - double(latencyUs) * 1000.0 - double(frames) * kNsPerFrame);
+  std::vector<std::pair<double, double>> heard;  // frame, steady ns
+  unsigned long long frames;
+  long long ns, latencyUs;
+  while (in >> frames >> ns >> latencyUs) heard.emplace_back(double(frames), double(ns) - double(latencyUs) * 1000.0);
+  if (heard.size() < 4) Fail("too few stamps in " + path);
+  const size_t half = heard.size() / 2;
+  std::vector<double> slopes;
+  for (size_t i = 0; i + half < heard.size(); ++i) {
+    slopes.push_back((heard[i + half].second - heard[i].second) / (heard[i + half].first - heard[i].first));
   }
-  if (starts.empty()) Fail("no stamps in " + path);
-  return Median(starts);
+  const double nsPerFrame = Median(slopes);
+  std::vector<double> starts;
+  for (const auto& [frame, at] : heard) starts.push_back(at - frame * nsPerFrame);
+  return RecordingClock{Median(starts), nsPerFrame};
 }
 
 struct Reference {
@@ -228,11 +244,11 @@ bool Before(int p1, int r1, int p2, int r2) { return p1 < p2 || (p1 == p2 && r1 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   const std::vector<int16_t> recording = ReadSamples(options.recording);
-  const double recordingStartNs = RecordingStartNs(options.stamps);
+  const RecordingClock recordingClock = FitRecordingClock(options.stamps);
   const std::vector<Answer> answers = ReadAnswers(options.heard);
   const std::vector<Present> presents = ReadPresents(options.presents);
   if (answers.empty()) Fail("no answers in " + options.heard);
-  auto recordingNs = [&](double frame) { return recordingStartNs + frame * kNsPerFrame; };
+  auto recordingNs = [&](double frame) { return recordingClock.At(frame); };
 
   // Render as far as the recording could hold the song.
   const Reference reference = Render(options, recording.size() / 2);
@@ -260,7 +276,7 @@ int main(int argc, char** argv) {
   // (a) The clock: each answer against the frame being heard at its moment.
   std::vector<double> errors, magnitudes;
   for (const Answer& answer : answers) {
-    const int64_t heardAt = int64_t(std::llround((double(answer.forNs) - recordingStartNs) / kNsPerFrame));
+    const int64_t heardAt = int64_t(std::llround(recordingClock.FrameAt(double(answer.forNs))));
     auto after = std::upper_bound(cleanStarts.begin(), cleanStarts.end(), std::pair{heardAt, SIZE_MAX});
     if (after == cleanStarts.begin()) continue;
     const size_t row = std::prev(after)->second;
@@ -275,7 +291,10 @@ int main(int argc, char** argv) {
   // retrace's image bounds it), then each cue's first image against its row.
   double clockStartNs = INFINITY;
   for (const Present& p : presents) clockStartNs = std::min(clockStartNs, double(p.ns) - double(p.retrace) * kRetraceNs);
-  std::printf("%-26s %10s %12s %10s\n", "cue (position, row)", "heard s", "image shown", "after row");
+  const auto firstPlaced = std::find_if(offsets.begin(), offsets.end(), [](const auto& o) { return o.has_value(); });
+  const size_t firstRow = size_t(firstPlaced - offsets.begin());
+  const double songStartNs = recordingNs(double(**firstPlaced)) + double(reference.rows[firstRow].frame) * kNsPerFrame;
+  std::printf("%-40s %8s %10s %11s\n", "cue (position, row)", "heard s", "image of", "shown after");
   std::vector<double> lateness;
   for (const Cue& cue : kCues) {
     auto row = std::find_if(reference.rows.begin(), reference.rows.end(), [&](const RowStart& r) {
@@ -298,11 +317,11 @@ int main(int argc, char** argv) {
     lateness.push_back(after);
     char name[64];
     std::snprintf(name, sizeof name, "(%d, %d) %s", cue.position, cue.row, cue.what);
-    std::printf("%-40s %8.3f %10lld %8.1f ms\n", name, (heardNs - recordingNs(double(*offsets.front() >= 0 ? 0 : 0))) / 1e9,
-                shown->retrace, after);
+    std::printf("%-40s %8.3f %10lld %8.1f ms\n", name, (heardNs - songStartNs) / 1e9, shown->retrace, after);
   }
 
-  std::printf("\nrows placed in the recording: %zu of %zu (%zu clean)\n", placed, reference.rows.size(),
+  std::printf("\nthe sink's clock against the steady clock: %+.0f ppm\n", (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
+  std::printf("rows placed in the recording: %zu of %zu (%zu clean)\n", placed, reference.rows.size(),
               cleanStarts.size());
   std::printf("clock answers compared: %zu of %zu; error (+: ahead of what was heard): median %+.2f ms\n",
               errors.size(), answers.size(), Median(errors));
