@@ -4,14 +4,17 @@
 
 namespace {
 
-// Rows begin on whole ticks: at this rate a tick of any tempo up to 255 is at least
-// 78 frames, and a row's start is found to the frame.
+// Rows begin on whole ticks. Read 8 frames at a time at 8,000 Hz, a row's start is
+// found to the millisecond, and to the frame when the ticks are a multiple of 8 frames
+// long (tempo 125: 160 frames); one pass of a two-minute song takes a few tens of
+// milliseconds.
 constexpr uint32_t kTimelineRate = 8000;
+constexpr uint32_t kTimelineStep = 8;
 
 }  // namespace
 
 void RowTimeline::Build(ModulePlayer* player) {
-  starts_ = player->RowStarts(kTimelineRate, &passFrames_);
+  starts_ = player->RowStarts(kTimelineRate, kTimelineStep, &passFrames_);
   if (starts_.empty()) starts_.push_back(RowStart{0, 0, 0});
   if (passFrames_ == 0) passFrames_ = 1;
 }

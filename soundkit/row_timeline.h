@@ -1,7 +1,7 @@
 // Where the song stands at any moment, without rendering it as it plays: the frame at
 // which each row of one pass through the song begins, found once by a quick render at
-// a low rate. The song loops, so a moment past the end of the pass is taken modulo
-// its length. For the No Sound device, whose song runs on the clock alone.
+// a low rate, to the millisecond. The song loops, so a moment past the end of the pass
+// is taken modulo its length. For the No Sound device, whose song runs on the clock.
 #pragma once
 
 #include <cstdint>
