@@ -14,6 +14,8 @@ namespace {
 constexpr uint32_t kBufferedMs = 200;
 // How much the server asks for at a time.
 constexpr uint32_t kRequestMs = 10;
+// How often the server is asked where the stream stands.
+constexpr int64_t kTimingIntervalNs = 20000000;
 
 class Connection {
  public:
@@ -160,7 +162,23 @@ class PulseOutput final : public AudioOutput {
     }
     // After the fill's rows, so no reader sees a frame whose row is missing.
     PublishAnchor();
+    AskForTiming();
   }
+
+  // The server's automatic timing updates grow rare as a stream runs; a sink that
+  // takes its sound in bursts (a pipe, a Bluetooth link) is followed only by asking
+  // often. The answer arrives as a latency update.
+  void AskForTiming() {
+    const int64_t now = HeardClock::NowNs();
+    if (timingAsked_ || now - lastTimingNs_ < kTimingIntervalNs) return;
+    pa_operation* asked = pa_stream_update_timing_info(stream_, TimingArrived, this);
+    if (asked == nullptr) return;
+    pa_operation_unref(asked);
+    timingAsked_ = true;
+    lastTimingNs_ = now;
+  }
+
+  static void TimingArrived(pa_stream*, int, void* self) { static_cast<PulseOutput*>(self)->timingAsked_ = false; }
 
   // The stream's time is the frame being heard: what the server has read from the
   // stream less the sink's latency, carried forward to this moment.
@@ -178,7 +196,9 @@ class PulseOutput final : public AudioOutput {
   HeardClock* clock_ = nullptr;
   uint32_t rate_ = 44100;
   size_t frameBytes_ = 4;
-  uint64_t framesWritten_ = 0;  // the output thread's own
+  uint64_t framesWritten_ = 0;  // the output thread's own, as are the two below
+  bool timingAsked_ = false;
+  int64_t lastTimingNs_ = 0;
 };
 
 }  // namespace
