@@ -326,7 +326,11 @@ int main(int argc, char** argv) {
     std::printf("%-40s %8.3f %10lld %8.1f ms\n", name, (heardNs - songStartNs) / 1e9, shown->retrace, after);
   }
 
-  std::printf("\nthe sink's clock against the steady clock: %+.0f ppm\n", (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
+  std::vector<double> presentDelays;
+  for (const Present& p : presents) presentDelays.push_back((double(p.ns) - clockStartNs) / 1e6 - double(p.retrace) * kRetraceNs / 1e6);
+  std::printf("\nimages presented after their retrace began: median %.1f ms, p95 %.1f ms (the earliest counted as 0)\n",
+              Median(presentDelays), Percentile(presentDelays, 0.95));
+  std::printf("the sink's clock against the steady clock: %+.0f ppm\n", (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
   std::printf("rows placed in the recording: %zu of %zu (%zu clean)\n", placed, reference.rows.size(),
               cleanStarts.size());
   std::printf("clock answers compared: %zu of %zu; error (+: ahead of what was heard): median %+.2f ms\n",
