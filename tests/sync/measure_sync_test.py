@@ -25,6 +25,7 @@ def check(condition, message):
 
 
 check(result.returncode == 0, f"measure-sync ended with {result.returncode}")
+check("emberfog ended with exit code" not in result.stderr, "the intro did not end cleanly")
 match = LAST_LINE.match(lines[-1]) if lines else None
 check(match is not None, "no figures on the last line")
 median, p95, worst, earliest, latest, underruns = (float(v) for v in match.groups())
