@@ -13,6 +13,7 @@
 #include "platform/realtime/window.h"
 
 #include <SDL2/SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -225,6 +226,7 @@ void ClosePresentation(Presentation& presentation) {
 }
 
 void RunPresenter() {
+  pthread_setname_np(pthread_self(), "presenter");  // for per-thread CPU figures
   Presentation presentation;
   std::string error;
   const bool opened = OpenPresentation(presentation, &error);
