@@ -57,12 +57,20 @@ std::vector<ScaleTap> PlanScale(int shown, int image) {
 
 SharpScaler::SharpScaler(Size shown)
     : shown_(shown),
-      columns_(PlanScale(shown.width, kImageWidth)),
       rows_(PlanScale(shown.height, kImageHeight)),
       scaledRows_(size_t(std::max(0, shown.width)) * kImageHeight),
       lastIndices_(kImagePixels),
       lastColours_(256),
-      rowChanged_(kImageHeight) {}
+      rowChanged_(kImageHeight) {
+  for (const ScaleTap tap : PlanScale(shown.width, kImageWidth)) {
+    if (!columnRuns_.empty() && columnRuns_.back().tap.source == tap.source &&
+        columnRuns_.back().tap.weight == tap.weight) {
+      ++columnRuns_.back().length;
+    } else {
+      columnRuns_.push_back({tap, 1});
+    }
+  }
+}
 
 void SharpScaler::ScaleSourceRow(int row, const uint32_t* colours) {
   const uint8_t* indices = lastIndices_.data() + row * kImageWidth;
@@ -70,9 +78,12 @@ void SharpScaler::ScaleSourceRow(int row, const uint32_t* colours) {
   for (int x = 0; x < kImageWidth; ++x) rowColours[x] = colours[indices[x]];
   rowColours[kImageWidth] = rowColours[kImageWidth - 1];  // never mixed in: weight 0
   uint32_t* out = scaledRows_.data() + size_t(row) * size_t(shown_.width);
-  for (int x = 0; x < shown_.width; ++x) {
-    const ScaleTap tap = columns_[size_t(x)];
-    out[x] = Mix(rowColours[tap.source], rowColours[tap.source + 1u], tap.weight);
+  for (const ColumnRun& run : columnRuns_) {
+    const uint32_t colour = run.tap.weight == 0
+                                ? rowColours[run.tap.source]
+                                : Mix(rowColours[run.tap.source], rowColours[run.tap.source + 1u], run.tap.weight);
+    std::fill_n(out, run.length, colour);
+    out += run.length;
   }
 }
 

@@ -49,8 +49,14 @@ class SharpScaler {
  private:
   void ScaleSourceRow(int row, const uint32_t* colours);
 
+  // Neighbouring output columns with the same tap, drawn as one fill.
+  struct ColumnRun {
+    ScaleTap tap;
+    int length;
+  };
+
   Size shown_;
-  std::vector<ScaleTap> columns_;
+  std::vector<ColumnRun> columnRuns_;
   std::vector<ScaleTap> rows_;
   std::vector<uint32_t> scaledRows_;  // each source row at the shown width
   std::vector<uint8_t> lastIndices_;
