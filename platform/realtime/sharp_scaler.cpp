@@ -62,28 +62,26 @@ SharpScaler::SharpScaler(Size shown)
       lastIndices_(kImagePixels),
       lastColours_(256),
       rowChanged_(kImageHeight) {
-  for (const ScaleTap tap : PlanScale(shown.width, kImageWidth)) {
-    if (!columnRuns_.empty() && columnRuns_.back().tap.source == tap.source &&
-        columnRuns_.back().tap.weight == tap.weight) {
-      ++columnRuns_.back().length;
-    } else {
-      columnRuns_.push_back({tap, 1});
-    }
+  const std::vector<ScaleTap> columns = PlanScale(shown.width, kImageWidth);
+  for (size_t x = 0; x < columns.size(); ++x) {
+    columnSources_.push_back(columns[x].source);
+    if (columns[x].weight != 0) mixedColumns_.push_back({int(x), columns[x]});
   }
 }
 
 void SharpScaler::ScaleSourceRow(int row, const uint32_t* colours) {
   const uint8_t* indices = lastIndices_.data() + row * kImageWidth;
-  uint32_t rowColours[kImageWidth + 1];
+  uint32_t rowColours[kImageWidth];
   for (int x = 0; x < kImageWidth; ++x) rowColours[x] = colours[indices[x]];
-  rowColours[kImageWidth] = rowColours[kImageWidth - 1];  // never mixed in: weight 0
+  // Every column in its own pixel's colour first, a tight loop; then the few that
+  // mix two.
   uint32_t* out = scaledRows_.data() + size_t(row) * size_t(shown_.width);
-  for (const ColumnRun& run : columnRuns_) {
-    const uint32_t colour = run.tap.weight == 0
-                                ? rowColours[run.tap.source]
-                                : Mix(rowColours[run.tap.source], rowColours[run.tap.source + 1u], run.tap.weight);
-    std::fill_n(out, run.length, colour);
-    out += run.length;
+  const uint16_t* sources = columnSources_.data();
+  const int width = shown_.width;
+  for (int x = 0; x < width; ++x) out[x] = rowColours[sources[x]];
+  for (const MixedColumn& mixed : mixedColumns_) {
+    out[mixed.column] =
+        Mix(rowColours[mixed.tap.source], rowColours[mixed.tap.source + 1u], mixed.tap.weight);
   }
 }
 

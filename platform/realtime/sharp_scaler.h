@@ -49,14 +49,15 @@ class SharpScaler {
  private:
   void ScaleSourceRow(int row, const uint32_t* colours);
 
-  // Neighbouring output columns with the same tap, drawn as one fill.
-  struct ColumnRun {
+  // An output column that mixes two source pixels.
+  struct MixedColumn {
+    int column;
     ScaleTap tap;
-    int length;
   };
 
   Size shown_;
-  std::vector<ColumnRun> columnRuns_;
+  std::vector<uint16_t> columnSources_;  // each output column's own source pixel
+  std::vector<MixedColumn> mixedColumns_;
   std::vector<ScaleTap> rows_;
   std::vector<uint32_t> scaledRows_;  // each source row at the shown width
   std::vector<uint8_t> lastIndices_;
