@@ -125,7 +125,7 @@ bool HandleEvents(Presentation& presentation) {
 }
 
 void Present(Presentation& presentation, bool imageChanged, bool windowChanged) {
-  presentation.drawing.Present(*presentation.shown, imageChanged, windowChanged);
+  if (!presentation.drawing.Present(*presentation.shown, imageChanged, windowChanged)) return;
   presentedImages.fetch_add(1, std::memory_order_relaxed);
   LogPresent(presentation.shown->retrace);
 }

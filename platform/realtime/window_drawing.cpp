@@ -116,36 +116,35 @@ std::string WindowDrawing::Way() const {
   return "";
 }
 
-void WindowDrawing::Present(const Image& image, bool imageChanged, bool windowChanged) {
-  int outputWidth = 0;
-  int outputHeight = 0;
-  if (renderer_ != nullptr) {
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  } else {
-    SDL_GetWindowSizeInPixels(window_, &outputWidth, &outputHeight);
-  }
-  const Rect shown = AspectRect(outputWidth, outputHeight);
-  if (shown.width <= 0 || shown.height <= 0) return;  // minimised
+bool WindowDrawing::Present(const Image& image, bool imageChanged, bool windowChanged) {
   switch (way_) {
     case Ways::Renderer:
-      PresentWithRenderer(image, imageChanged || windowChanged, shown);
-      break;
+      return PresentWithRenderer(image, imageChanged || windowChanged);
     case Ways::CpuIntoWindow:
-      PresentIntoWindow(image, windowChanged, shown, outputWidth, outputHeight);
-      break;
+      return PresentIntoWindow(image, windowChanged);
     case Ways::CpuThroughTexture:
-      PresentThroughTexture(image, windowChanged, shown);
-      break;
+      return PresentThroughTexture(image, windowChanged);
     case Ways::None:
       break;
   }
+  return false;
 }
 
-void WindowDrawing::PresentWithRenderer(const Image& image, bool redraw, Rect shown) {
+// The 4:3 rectangle of the renderer's output; empty when minimised.
+Rect WindowDrawing::RendererShownRect() const {
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  return AspectRect(outputWidth, outputHeight);
+}
+
+bool WindowDrawing::PresentWithRenderer(const Image& image, bool redraw) {
+  const Rect shown = RendererShownRect();
+  if (shown.width <= 0 || shown.height <= 0) return false;
   if (image_ == nullptr) {
     image_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kImageWidth, kImageHeight);
-    if (image_ == nullptr) return;
+    if (image_ == nullptr) return false;
     SDL_SetTextureScaleMode(image_, SDL_ScaleModeNearest);
     redraw = true;
   }
@@ -154,7 +153,7 @@ void WindowDrawing::PresentWithRenderer(const Image& image, bool redraw, Rect sh
     if (preScaled_ != nullptr) SDL_DestroyTexture(preScaled_);
     preScaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    preScaledSize.width, preScaledSize.height);
-    if (preScaled_ == nullptr) return;
+    if (preScaled_ == nullptr) return false;
     SDL_SetTextureScaleMode(preScaled_, SDL_ScaleModeLinear);
     preScaledSize_ = preScaledSize;
     redraw = true;
@@ -173,6 +172,7 @@ void WindowDrawing::PresentWithRenderer(const Image& image, bool redraw, Rect sh
   const SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
   SDL_RenderCopy(renderer_, preScaled_, nullptr, &to);
   SDL_RenderPresent(renderer_);  // waits for the monitor's vertical sync
+  return true;
 }
 
 SharpScaler& WindowDrawing::ScalerFor(Size shown) {
@@ -191,14 +191,15 @@ const uint32_t* WindowDrawing::ColoursFor(const SDL_PixelFormat* format, const I
   return mappedColours_.data();
 }
 
-void WindowDrawing::PresentIntoWindow(const Image& image, bool windowChanged, Rect shown,
-                                      int outputWidth, int outputHeight) {
+bool WindowDrawing::PresentIntoWindow(const Image& image, bool windowChanged) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
+  const Rect shown = AspectRect(surface->w, surface->h);
+  if (shown.width <= 0 || shown.height <= 0) return false;
   // A new surface (the window was resized) holds nothing yet.
   const bool everything = windowChanged || surface != lastSurface_;
   lastSurface_ = surface;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const ptrdiff_t pitch = surface->pitch / 4;
   uint32_t* origin = static_cast<uint32_t*>(surface->pixels) + shown.y * pitch + shown.x;
@@ -207,16 +208,18 @@ void WindowDrawing::PresentIntoWindow(const Image& image, bool windowChanged, Re
                                     pitch, everything);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // Only what changed goes to the display; an unchanged image is put up again whole.
-  SDL_Rect update{0, 0, outputWidth, outputHeight};
+  SDL_Rect update{0, 0, surface->w, surface->h};
   if (!everything) {
     update = written.first < written.end
                  ? SDL_Rect{shown.x, shown.y + written.first, shown.width, written.end - written.first}
                  : SDL_Rect{shown.x, shown.y, shown.width, shown.height};
   }
-  SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+  return SDL_UpdateWindowSurfaceRects(window_, &update, 1) == 0;
 }
 
-void WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged, Rect shown) {
+bool WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged) {
+  const Rect shown = RendererShownRect();
+  if (shown.width <= 0 || shown.height <= 0) return false;
   bool everything = windowChanged;
   if (scaled_ != nullptr && (scaler_ == nullptr || !(scaler_->Shown() == Size{shown.width, shown.height}))) {
     SDL_DestroyTexture(scaled_);
@@ -225,7 +228,7 @@ void WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged
   if (scaled_ == nullptr) {
     scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 shown.width, shown.height);
-    if (scaled_ == nullptr) return;
+    if (scaled_ == nullptr) return false;
     SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
     scaledPixels_.assign(size_t(shown.width) * size_t(shown.height), 0);
     everything = true;
@@ -243,6 +246,7 @@ void WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged
   const SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
   SDL_RenderCopy(renderer_, scaled_, nullptr, &to);
   SDL_RenderPresent(renderer_);
+  return true;
 }
 
 }  // namespace realtime

@@ -41,8 +41,8 @@ class WindowDrawing {
   // Draws `image` and puts it on the monitor (waiting for the vertical sync where
   // there is one). `imageChanged`: its pixels or colours differ from the last one
   // drawn; `windowChanged`: the window was resized, exposed or reset, so everything,
-  // the black bars too, is drawn again.
-  void Present(const Image& image, bool imageChanged, bool windowChanged);
+  // the black bars too, is drawn again. False when nothing could be shown (minimised).
+  bool Present(const Image& image, bool imageChanged, bool windowChanged);
 
   // The renderer's device was reset: its textures are gone.
   void DropTextures();
@@ -55,10 +55,10 @@ class WindowDrawing {
   enum class Ways { None, Renderer, CpuIntoWindow, CpuThroughTexture };
 
   bool OpenRenderer(bool needGpu);
-  void PresentWithRenderer(const Image& image, bool imageChanged, Rect shown);
-  void PresentIntoWindow(const Image& image, bool windowChanged, Rect shown, int outputWidth,
-                         int outputHeight);
-  void PresentThroughTexture(const Image& image, bool windowChanged, Rect shown);
+  bool PresentWithRenderer(const Image& image, bool redraw);
+  bool PresentIntoWindow(const Image& image, bool windowChanged);
+  bool PresentThroughTexture(const Image& image, bool windowChanged);
+  Rect RendererShownRect() const;
   const uint32_t* ColoursFor(const SDL_PixelFormat* format, const Image& image);
   SharpScaler& ScalerFor(Size shown);
 
