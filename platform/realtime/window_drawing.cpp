@@ -41,7 +41,8 @@ bool DrawsOnGpu(SDL_Renderer* renderer) {
 
 bool WindowDrawing::Open(SDL_Window* window, std::string* error) {
   window_ = window;
-  // The window's own pixels are X11's shared memory, not a texture on llvmpipe.
+  // The window's own pixels stay the display's (X11's shared memory): SDL would
+  // otherwise keep them in an OpenGL texture, drawn by llvmpipe where there is no GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const std::string choice = Lowercase(std::getenv("EMBERFOG_SCALE"));
   if (choice != "cpu" && OpenRenderer(choice != "gpu")) {
@@ -55,7 +56,7 @@ bool WindowDrawing::Open(SDL_Window* window, std::string* error) {
   }
   // No pixels of its own (Wayland, or a display of another depth): the CPU's picture
   // goes through one texture of the shown size on whatever renderer there is.
-  if (OpenRenderer(false) || (renderer_ = SDL_CreateRenderer(window, -1, 0)) != nullptr) {
+  if (OpenRenderer(false)) {
     way_ = Ways::CpuThroughTexture;
     return true;
   }
