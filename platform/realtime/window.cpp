@@ -1,12 +1,12 @@
 // The window runs on a presenter thread of its own, which owns everything SDL video:
-// the window, its events, the renderer and the textures.
+// the window, its events and how it draws (window_drawing.h).
 //
 // Why a thread: the retraces come at 70 Hz from our own clock, while the monitor
 // refreshes at whatever rate it has (60, 144 Hz...). A present that waits for the
 // monitor's vertical sync would, on the main flow, tie the effects' pace to the
 // monitor. So the main flow only drops each retrace's image into a one-slot mailbox
-// and goes on; the presenter takes the newest image, draws it and presents with vsync
-// (no tearing). On a 60 Hz monitor an image that is overtaken before the next refresh
+// and goes on; the presenter takes the newest image, draws it and presents, with
+// vsync where there is a GPU (no tearing). On a 60 Hz monitor an image that is overtaken before the next refresh
 // is never shown; on a 144 Hz monitor an image stays up for two refreshes; the pace
 // of the effects is 70 Hz either way. The thread never calls into the system's code:
 // key bytes go back through a queue that the main flow empties when it waits.
