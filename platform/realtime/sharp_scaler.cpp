@@ -58,7 +58,7 @@ std::vector<ScaleTap> PlanScale(int shown, int image) {
 SharpScaler::SharpScaler(Size shown)
     : shown_(shown),
       rows_(PlanScale(shown.height, kImageHeight)),
-      scaledRows_(size_t(std::max(0, shown.width)) * kImageHeight),
+      scaledRows_(size_t(std::max(0, shown.width)) * 2),
       lastIndices_(kImagePixels),
       lastColours_(256),
       rowChanged_(kImageHeight) {
@@ -69,13 +69,15 @@ SharpScaler::SharpScaler(Size shown)
   }
 }
 
-void SharpScaler::ScaleSourceRow(int row, const uint32_t* colours) {
+const uint32_t* SharpScaler::ScaledRow(int row) {
+  uint32_t* out = scaledRows_.data() + size_t(row & 1) * size_t(shown_.width);
+  if (scaledRowIn_[row & 1] == row) return out;
+  scaledRowIn_[row & 1] = row;
   const uint8_t* indices = lastIndices_.data() + row * kImageWidth;
   uint32_t rowColours[kImageWidth];
-  for (int x = 0; x < kImageWidth; ++x) rowColours[x] = colours[indices[x]];
+  for (int x = 0; x < kImageWidth; ++x) rowColours[x] = lastColours_[indices[x]];
   // Every column in its own pixel's colour first, a tight loop; then the few that
   // mix two.
-  uint32_t* out = scaledRows_.data() + size_t(row) * size_t(shown_.width);
   const uint16_t* sources = columnSources_.data();
   const int width = shown_.width;
   for (int x = 0; x < width; ++x) out[x] = rowColours[sources[x]];
@@ -83,6 +85,7 @@ void SharpScaler::ScaleSourceRow(int row, const uint32_t* colours) {
     out[mixed.column] =
         Mix(rowColours[mixed.tap.source], rowColours[mixed.tap.source + 1u], mixed.tap.weight);
   }
+  return out;
 }
 
 RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output,
@@ -102,9 +105,7 @@ RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint3
   std::memcpy(lastIndices_.data(), indices, kImagePixels);
   std::memcpy(lastColours_.data(), colours, 256 * sizeof(uint32_t));
 
-  for (int row = 0; row < kImageHeight; ++row) {
-    if (rowChanged_[size_t(row)]) ScaleSourceRow(row, lastColours_.data());
-  }
+  scaledRowIn_[0] = scaledRowIn_[1] = -1;  // scaled with the last frame's pixels
   RowSpan written{0, 0};
   bool wroteAny = false;
   const size_t width = size_t(shown_.width);
@@ -112,10 +113,10 @@ RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint3
     const ScaleTap tap = rows_[size_t(o)];
     const bool mixed = tap.weight != 0;
     if (!rowChanged_[tap.source] && !(mixed && rowChanged_[tap.source + 1u])) continue;
-    const uint32_t* own = scaledRows_.data() + tap.source * width;
+    const uint32_t* own = ScaledRow(tap.source);
     uint32_t* out = output + o * pitch;
     if (mixed) {
-      MixRows(own, own + width, tap.weight, out, shown_.width);
+      MixRows(own, ScaledRow(tap.source + 1), tap.weight, out, shown_.width);
     } else {
       std::memcpy(out, own, width * sizeof(uint32_t));
     }

@@ -47,7 +47,8 @@ class SharpScaler {
                bool everything);
 
  private:
-  void ScaleSourceRow(int row, const uint32_t* colours);
+  // Source row `row` at the shown width, kept for the output rows that show it.
+  const uint32_t* ScaledRow(int row);
 
   // An output column that mixes two source pixels.
   struct MixedColumn {
@@ -59,7 +60,11 @@ class SharpScaler {
   std::vector<uint16_t> columnSources_;  // each output column's own source pixel
   std::vector<MixedColumn> mixedColumns_;
   std::vector<ScaleTap> rows_;
-  std::vector<uint32_t> scaledRows_;  // each source row at the shown width
+  // Two source rows at the shown width, even rows in one and odd in the other: an
+  // output row needs at most two neighbours, and the rows are drawn in order, so each
+  // source row is scaled once a frame and stays in the cache while it is copied.
+  std::vector<uint32_t> scaledRows_;
+  int scaledRowIn_[2] = {-1, -1};
   std::vector<uint8_t> lastIndices_;
   std::vector<uint32_t> lastColours_;
   std::vector<uint8_t> rowChanged_;
