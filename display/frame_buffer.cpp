@@ -14,8 +14,9 @@ constexpr uint32_t kCopiedBytes = 63680;  // rows 0 to 198
   SetTextMode();
   ConsoleWriteLine("");
   ConsoleWriteLine("Demo can not start... Try to free more memory...");
-  // Blocks taken before the failure are left to the end of the program.
-  DosExit(0);
+  // Blocks taken before the failure are left to the end of the program. The run did
+  // not happen: the exit code says so.
+  DosExit(1);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ extern FrameBuffer Buffer3;
 inline uint8_t* FrameBytes(FrameBuffer buffer) { return SegmentMemory(buffer); }
 
 // Takes a zero-filled block; when there is none, ends the program with the memory
-// message (exit code 0) and does not return.
+// message (exit code 1) and does not return.
 FrameBuffer AllocateFrameBuffer(uint16_t paragraphs);
 void FreeFrameBuffer(FrameBuffer buffer);
 

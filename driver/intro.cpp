@@ -15,15 +15,18 @@ namespace {
 
 constexpr uint16_t kInitialPointCount = 1001;
 
-// The data file test: found and closable, or the run ends quietly.
+// The data file test: found and closable, or the run ends with a line that says why.
 void TestDataFile() {
-  if (!OpenDataFile()) Shutdown(1);
-  if (!CloseDataFile()) Shutdown(1);
+  if (!OpenDataFile()) AbortIntro(DataFileOpenFailure());
+  if (!CloseDataFile()) AbortIntro(DataFileOpenFailure());
 }
 
 }  // namespace
 
 void RunIntro() {
+  // A failure of the machine (no display, no memory) ends the run as a fault of the
+  // picture file does: everything undone, one line, exit code 1.
+  SetCriticalErrorHandler(AbortIntro);
   PointCount = kInitialPointCount;
   BuildQuarterTable();
 
@@ -46,7 +49,7 @@ void RunIntro() {
   SetTickHandler(EscapeWatch);  // installed, not armed yet
 
   TestDataFile();
-  if (!OpenDataFile()) AbortIntro("emberfog.dat: cannot be opened again after the test");
+  if (!OpenDataFile()) AbortIntro(DataFileOpenFailure());
   LoadPicture(kOpeningPictureLength, Buffer3);
 
   SetGraphicsMode();

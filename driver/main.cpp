@@ -1,4 +1,10 @@
-// The intro takes no arguments: it asks for its sound settings on the terminal.
+// The intro asks for its sound settings on the terminal; its few options belong to
+// the port, not to the intro.
 #include "driver/intro.h"
+#include "platform/realtime/command_line.h"
 
-int main() { RunIntro(); }
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  if (!realtime::TakeCommandLine(argc, argv, &exitCode)) return exitCode;
+  RunIntro();
+}

@@ -51,7 +51,7 @@ void Shutdown(uint8_t code) {
     for (const char* line : kFarewell) ConsoleWriteLine(line);
   }
   ReleaseEverything();
-  DosExit(0);
+  DosExit(code);
 }
 
 void AbortIntro(const char* message) {

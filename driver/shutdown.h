@@ -16,9 +16,9 @@ void EscapeWatch();
 
 // Closes the picture file, returns to text mode, prints the farewell and credits
 // (code 0 only), gives the tick back, stops the music, releases the frame buffers and
-// exits with code 0, whatever the code was.
+// exits with the code.
 [[noreturn]] void Shutdown(uint8_t code);
 
-// The fatal end of a run whose picture file fails after it was found: the same
-// undoing as Shutdown, the message on its own line, and exit code 1.
+// The fatal end of a run (its picture file fails, the machine fails under it): the
+// same undoing as Shutdown, the message on its own line, and exit code 1.
 [[noreturn]] void AbortIntro(const char* message);

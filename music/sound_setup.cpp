@@ -60,8 +60,10 @@ void WriteLines(const char* const (&lines)[N]) {
 }
 
 // The key's own character and a line end, also for a key that answers as "other".
+// Key 0 (a key without a character, or the end of input) shows as the text screen
+// shows byte 0: a blank.
 void Echo(uint8_t key) {
-  const char text[2] = {char(key), '\0'};
+  const char text[2] = {key == 0 ? ' ' : char(key), '\0'};
   ConsoleWriteLine(text);
 }
 

@@ -26,12 +26,18 @@ int PictureAt(uint32_t offset) {
   return 0;
 }
 
-[[noreturn]] void FailRead(uint16_t expected, uint16_t read) {
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "%s: picture %d at offset %u: expected %u bytes, read %u", kDataFileName,
-                PictureAt(ReadPosition), unsigned(ReadPosition), unsigned(expected),
-                unsigned(read));
+// A short read says what came; a failed one what went wrong after how much.
+[[noreturn]] void FailRead(bool failed, uint16_t expected, uint16_t read) {
+  char line[320];
+  const int picture = PictureAt(ReadPosition);
+  if (failed) {
+    std::snprintf(line, sizeof line, "%s: picture %d at offset %u: read failed after %u of %u bytes: %s",
+                  kDataFileName, picture, unsigned(ReadPosition), unsigned(read), unsigned(expected),
+                  DosLastFileError());
+  } else {
+    std::snprintf(line, sizeof line, "%s: picture %d at offset %u: expected %u bytes, read %u",
+                  kDataFileName, picture, unsigned(ReadPosition), unsigned(expected), unsigned(read));
+  }
   AbortIntro(line);
 }
 
@@ -40,6 +46,13 @@ int PictureAt(uint32_t offset) {
 bool OpenDataFile() {
   ReadPosition = 0;
   return DosOpenFile(kDataFileName, &DataFile);
+}
+
+const char* DataFileOpenFailure() {
+  static char line[4200];
+  std::snprintf(line, sizeof line, "%s (looked for in %s): %s", kDataFileName, DosFileFolder(kDataFileName),
+                DosLastFileError());
+  return line;
 }
 
 bool CloseDataFile() {
@@ -51,14 +64,18 @@ bool CloseDataFile() {
 
 void SeekDataFile(uint32_t offset) {
   ReadPosition = offset;
-  if (!DosSeekFile(DataFile, offset)) FailRead(0, 0);
+  if (!DosSeekFile(DataFile, offset)) {
+    char line[320];
+    std::snprintf(line, sizeof line, "%s: cannot go to offset %u: %s", kDataFileName, unsigned(offset),
+                  DosLastFileError());
+    AbortIntro(line);
+  }
 }
 
 void LoadPicture(uint16_t length, FrameBuffer destination) {
   uint16_t read = 0;
-  if (!DosReadFile(DataFile, FrameBytes(Buffer1), length, &read) || read != length) {
-    FailRead(length, read);
-  }
+  if (!DosReadFile(DataFile, FrameBytes(Buffer1), length, &read)) FailRead(true, length, read);
+  if (read != length) FailRead(false, length, read);
   ReadPosition += length;
   DecodePcx(Buffer1, destination, length);
 }

@@ -24,6 +24,9 @@ extern uint16_t DataFile;
 
 // Opens the data file for reading; false when DOS refuses.
 bool OpenDataFile();
+// The line for a failed open or close: the file, the folder it was looked for in,
+// and why.
+const char* DataFileOpenFailure();
 // Closes it if it is open; false when DOS reports an error.
 bool CloseDataFile();
 // Sets the read position; a failure is fatal.

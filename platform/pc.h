@@ -32,6 +32,13 @@ bool DosOpenFile(const char* name, uint16_t* handle);
 bool DosSeekFile(uint16_t handle, uint32_t offset);
 bool DosReadFile(uint16_t handle, void* destination, uint16_t count, uint16_t* bytesRead);
 bool DosCloseFile(uint16_t handle);
+// Why the last open, seek or read failed, in words ("not found", "is a folder, not a
+// file", "permission denied"...), as DOS's extended error tells it. Only regular
+// files open; an open never waits.
+const char* DosLastFileError();
+// Where a file of that name is looked for: the data files' folder (or, when no folder
+// holds them, every folder searched); the current folder for any other name.
+const char* DosFileFolder(const char* name);
 
 // ---- DOS console and exit ------------------------------------------------------
 // Text appears at once, with or without a line end.
@@ -42,6 +49,12 @@ void ConsoleWriteLine(const char* text);
 uint8_t ConsoleReadKey();
 // Ends the program: puts the terminal and the display back, then exits with the code.
 [[noreturn]] void DosExit(int code);
+// A failure of the machine under the program (no display for the graphics, no memory
+// or thread to be had) is reported to this handler, as DOS reports to its critical
+// error handler, with one line that says what failed; the handler ends the program.
+// Without one, the line is written and the program exits with code 1.
+using CriticalErrorHandler = void (*)(const char* line);
+void SetCriticalErrorHandler(CriticalErrorHandler handler);
 
 // ---- BIOS video ----------------------------------------------------------------
 constexpr uint8_t kGraphicsMode13h = 0x13;  // 320 x 200, 256 colours

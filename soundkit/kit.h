@@ -4,7 +4,8 @@
 //
 // No operation returns a failure. When one fails, the kit undoes what it set up,
 // returns to text mode, writes "MIDAS Error: " and the failure's text, and ends the
-// program with exit code 0 (an option it does not accept: "MIDAS parser error: ").
+// program with exit code 1 (an option it does not accept: "MIDAS parser error: ").
+// A module file that cannot be read is named on a second line, with what is wrong.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/common/regular_file.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/module_file.h"
@@ -34,7 +35,12 @@ int KitSetMasterVolume(uint8_t volume) {
 
 KitModule* KitLoadModule(const char* fileName) {
   std::vector<uint8_t> bytes;
-  if (const char* failure = ReadModuleFile(fileName, &bytes)) KitErrorExit(failure);
+  const char* reason = nullptr;
+  if (const char* failure = ReadModuleFile(fileName, &bytes, &reason)) {
+    char detail[4200];
+    DescribeFileProblem(detail, sizeof detail, fileName, reason);
+    KitErrorExit(failure, detail);
+  }
   if (!IsCompleteS3m(bytes)) KitErrorExit("Invalid module file");
   try {
     return new KitModule(bytes);

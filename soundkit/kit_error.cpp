@@ -1,20 +1,24 @@
 #include "soundkit/kit_error.h"
 
-#include <string>
+#include <cstdio>
 
 #include "platform/pc.h"
 
 namespace {
 
-[[noreturn]] void EndWithLine(const char* prefix, const char* text) {
+[[noreturn]] void EndWithLine(const char* prefix, const char* text, const char* detail) {
   KitUndoSetup();
   BiosSetVideoMode(kTextMode3);
-  ConsoleWriteLine((std::string(prefix) + text).c_str());
-  DosExit(0);
+  char line[160];
+  std::snprintf(line, sizeof line, "%s%s", prefix, text);
+  ConsoleWriteLine(line);
+  if (detail != nullptr) ConsoleWriteLine(detail);
+  // The run did not happen: the exit code says so.
+  DosExit(1);
 }
 
 }  // namespace
 
-void KitErrorExit(const char* text) { EndWithLine("MIDAS Error: ", text); }
+void KitErrorExit(const char* text, const char* detail) { EndWithLine("MIDAS Error: ", text, detail); }
 
-void KitParserErrorExit(const char* text) { EndWithLine("MIDAS parser error: ", text); }
+void KitParserErrorExit(const char* text) { EndWithLine("MIDAS parser error: ", text, nullptr); }

@@ -2,8 +2,9 @@
 #pragma once
 
 // Undoes what the kit set up, returns to text mode, writes "MIDAS Error: " and the
-// text, and ends the program with exit code 0.
-[[noreturn]] void KitErrorExit(const char* text);
+// text, then `detail` on a line of its own when there is one (which file, and what is
+// wrong with it), and ends the program with exit code 1.
+[[noreturn]] void KitErrorExit(const char* text, const char* detail = nullptr);
 // The same end for an option that the parser does not accept: "MIDAS parser error: ".
 [[noreturn]] void KitParserErrorExit(const char* text);
 

@@ -1,12 +1,21 @@
 #include "soundkit/module_file.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/common/data_folder.h"
+#include "platform/common/regular_file.h"
 
 namespace {
+
+// The largest file an S3M module can fill: its last sample starts at most at the
+// highest 24-bit paragraph and holds at most 64,000 frames of 16-bit stereo.
+constexpr uint64_t kLargestS3m = uint64_t(0xFFFFFF) * 16 + 64000 * 4;
 
 constexpr size_t kHeaderSize = 0x60;
 constexpr size_t kInstrumentSize = 0x50;
@@ -48,25 +57,42 @@ bool PatternFits(const std::vector<uint8_t>& bytes, size_t at) {
 
 }  // namespace
 
-const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes) {
-  const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC);
+const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, const char** reason) {
+  const int fd = OpenRegularFile(DataFilePath(fileName).c_str(), reason);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "File does not exist";
-    if (errno == EACCES) return "Access denied";
+    if (errno == EACCES || errno == EPERM) return "Access denied";
     return "Unable to open file";
   }
+  struct stat file{};
+  if (::fstat(fd, &file) != 0 || uint64_t(file.st_size) > kLargestS3m) {
+    ::close(fd);
+    *reason = "is larger than an S3M module can be";
+    return "Invalid module file";
+  }
   bytes->clear();
-  uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+  try {
+    bytes->resize(size_t(file.st_size));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    *reason = "no memory for the whole file";
+    return "Out of conventional memory";
+  }
+  // Up to the size the file had when it was opened; what it grows by later is not
+  // looked at.
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      *reason = ReadFailureReason(errno);
       ::close(fd);
       return "Unable to read file";
     }
     if (n == 0) break;
-    bytes->insert(bytes->end(), chunk, chunk + n);
+    done += size_t(n);
   }
+  bytes->resize(done);
   ::close(fd);
   return nullptr;
 }

@@ -23,6 +23,7 @@ void ModulePlayer::Start(const RenderSettings& settings) {
   module_.select_subsong(0);
   module_.ctl_set_text("play.at_end", "continue");
   module_.ctl_set_integer("dither", 0);
+  module_.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 0);  // the player's own
   module_.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT,
                            settings.widened ? kWidenedSeparationPercent : kNormalSeparationPercent);
   module_.set_position_order_row(0, 0);
@@ -71,4 +72,28 @@ bool ModulePlayer::RenderFrame(float* out, RowStart* started) {
   }
   ++frames_;
   return isNew;
+}
+
+std::vector<RowStart> ModulePlayer::RowStarts(uint32_t rate, uint32_t step, uint64_t* passFrames) {
+  Start(RenderSettings{rate, 1, 1.0f, false});
+  // Only the timing matters: the cheapest resampling.
+  module_.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+  std::vector<RowStart> starts;
+  std::vector<float> samples(step);
+  uint64_t frame = 0;
+  // The first short read is the song's end; a song that never ends is cut at an hour.
+  for (const uint64_t limit = uint64_t(rate) * 3600; frame < limit;) {
+    const size_t got = module_.read(int32_t(rate), step, samples.data());
+    if (got == 0) break;
+    const int32_t position = module_.get_current_order();
+    const int32_t row = module_.get_current_row();
+    if (position != position_ || row != row_) {
+      position_ = position;
+      row_ = row;
+      starts.push_back(RowStart{frame, uint16_t(position), uint16_t(row)});
+    }
+    frame += got;
+  }
+  *passFrames = frame;
+  return starts;
 }

@@ -45,6 +45,12 @@ class ModulePlayer {
   // its last frame, however the frames were read.
   SongPosition RenderFrames(float* out, size_t count);
 
+  // Renders one pass through the song, mono at `rate`, `step` frames a read, and
+  // returns the frame at which each of its rows begins, as the first frame of the read
+  // that began it; `passFrames` is the length of the pass. The player must be started
+  // again afterwards.
+  std::vector<RowStart> RowStarts(uint32_t rate, uint32_t step, uint64_t* passFrames);
+
  private:
   // Reads `count` frames; the end of the song gives one short read, and the reads go
   // on from its start. Silence once the player stops for good.

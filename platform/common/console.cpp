@@ -1,8 +1,16 @@
 // The text console's output: the terminal, or whatever standard output is.
+//
+// The console shows what the PC's text screen showed: every byte as its code page 437
+// character, written in UTF-8, and only the line end acts. A control key echoed by the
+// program (Escape, Enter) therefore shows as its glyph and never drives the terminal.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/common/machine.h"
 #include "platform/pc.h"
@@ -12,8 +20,43 @@ namespace {
 bool atLineStart = true;
 void (*consoleCopy)(const char*, size_t) = nullptr;
 
+// Code page 437's characters for 00h to 1Fh, then for 7Fh to FFh.
+constexpr const char* kControlGlyphs[32] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+};
+constexpr const char* kUpperGlyphs[129] = {
+    "⌂", "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä",
+    "Å", "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧",
+    "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«",
+    "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛",
+    "┐", "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬",
+    "╧", "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐",
+    "▀", "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε",
+    "∩", "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■",
+    "\u00A0",
+};
+
+// A closed standard output (a pipe whose reader has gone) must not end the run: the
+// write fails instead, and its text is dropped. Set before main, in both programs.
+[[maybe_unused]] const bool pipeSignalIgnored = [] { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+
+// The copy keeps growing (the capture's console log): without memory for it, the copy
+// ends and so does the run, with a line of its own.
+void Copy(const char* text, size_t length) {
+  if (consoleCopy == nullptr) return;
+  try {
+    consoleCopy(text, length);
+  } catch (const std::bad_alloc&) {
+    consoleCopy = nullptr;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: out of memory for the copy of the console", program_invocation_short_name);
+    CriticalError(line);
+  }
+}
+
 void WriteAll(const char* text, size_t length) {
-  if (consoleCopy != nullptr) consoleCopy(text, length);
+  Copy(text, length);
   while (length > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, text, length);
     if (n < 0 && errno == EINTR) continue;
@@ -23,12 +66,30 @@ void WriteAll(const char* text, size_t length) {
   }
 }
 
+// The bytes as the text screen shows them; plain ASCII and line ends stay as they are.
+void WriteAsShown(const char* text, size_t length) {
+  size_t plainRun = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t byte = uint8_t(text[i]);
+    const bool plain = byte == '\n' || (byte >= 0x20 && byte < 0x7F);
+    if (plain) {
+      ++plainRun;
+      continue;
+    }
+    WriteAll(text + i - plainRun, plainRun);
+    plainRun = 0;
+    const char* glyph = byte < 0x20 ? kControlGlyphs[byte] : kUpperGlyphs[byte - 0x7F];
+    WriteAll(glyph, std::strlen(glyph));
+  }
+  WriteAll(text + length - plainRun, plainRun);
+}
+
 }  // namespace
 
 void ConsoleWrite(const char* text) {
   const size_t length = std::strlen(text);
   if (length == 0) return;
-  WriteAll(text, length);
+  WriteAsShown(text, length);
   atLineStart = text[length - 1] == '\n';
 }
 

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
+#include "platform/common/data_folder.h"
+#include "platform/common/regular_file.h"
 #include "platform/pc.h"
 
 namespace {
@@ -11,15 +14,19 @@ namespace {
 // DOS handles 0 to 4 belong to the standard devices; the program's files follow.
 constexpr int kHandleBias = 5;
 
+const char* lastFileError = "no error";
+
 int Descriptor(uint16_t handle) { return int(handle) - kHandleBias; }
 
 }  // namespace
 
 bool DosOpenFile(const char* name, uint16_t* handle) {
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  const std::string path = DataFilePath(name);
+  const int fd = OpenRegularFile(path.c_str(), &lastFileError);
   if (fd < 0) return false;
   if (fd + kHandleBias > 0xFFFF) {
     ::close(fd);
+    lastFileError = "too many files are open";
     return false;
   }
   *handle = uint16_t(fd + kHandleBias);
@@ -27,7 +34,9 @@ bool DosOpenFile(const char* name, uint16_t* handle) {
 }
 
 bool DosSeekFile(uint16_t handle, uint32_t offset) {
-  return ::lseek(Descriptor(handle), off_t(offset), SEEK_SET) == off_t(offset);
+  const off_t at = ::lseek(Descriptor(handle), off_t(offset), SEEK_SET);
+  if (at < 0) lastFileError = ReadFailureReason(errno);
+  return at == off_t(offset);
 }
 
 bool DosReadFile(uint16_t handle, void* destination, uint16_t count, uint16_t* bytesRead) {
@@ -37,6 +46,7 @@ bool DosReadFile(uint16_t handle, void* destination, uint16_t count, uint16_t* b
     const ssize_t n = ::read(Descriptor(handle), to + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      lastFileError = ReadFailureReason(errno);
       *bytesRead = done;
       return false;
     }
@@ -47,4 +57,16 @@ bool DosReadFile(uint16_t handle, void* destination, uint16_t count, uint16_t* b
   return true;
 }
 
-bool DosCloseFile(uint16_t handle) { return ::close(Descriptor(handle)) == 0; }
+bool DosCloseFile(uint16_t handle) {
+  if (::close(Descriptor(handle)) == 0) return true;
+  lastFileError = ReadFailureReason(errno);
+  return false;
+}
+
+const char* DosLastFileError() { return lastFileError; }
+
+const char* DosFileFolder(const char* name) {
+  static std::string folder;
+  folder = LookedForIn(name);
+  return folder.c_str();
+}

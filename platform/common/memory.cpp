@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/common/machine.h"
 #include "platform/pc.h"
@@ -31,7 +32,8 @@ bool DosAllocateBlock(uint16_t paragraphs, uint16_t* segment) {
   for (int slot = 0; slot < kBlockSlots; ++slot) {
     if (blocks[slot]) continue;
     // A whole 64 KB whatever was asked, so that 16-bit offsets stay inside.
-    blocks[slot] = std::make_unique<uint8_t[]>(kBlockBytes);
+    blocks[slot].reset(new (std::nothrow) uint8_t[kBlockBytes]());
+    if (!blocks[slot]) return false;  // the machine's memory is short: DOS says no
     *segment = uint16_t((slot + 1) << 12);
     return true;
   }

@@ -91,3 +91,5 @@ void BackendVideoModeChanging(uint8_t mode) {
 void BackendBeforeExit(int code) {
   if (exitHook) exitHook(code);
 }
+
+void BackendRestoreConsole() {}  // the offline console is no terminal

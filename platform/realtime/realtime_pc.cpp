@@ -8,6 +8,7 @@
 #include "platform/common/machine.h"
 #include "platform/pc.h"
 #include "platform/realtime/clock.h"
+#include "platform/realtime/command_line.h"
 #include "platform/realtime/terminal_mode.h"
 #include "platform/realtime/window.h"
 
@@ -31,11 +32,6 @@ void FollowClock(int64_t now) {
   if (CurrentVideoMode() != kGraphicsMode13h) return;
   if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
   PublishImage(now);
-}
-
-void WriteError(const std::string& text) {
-  const std::string line = "emberfog: " + text + "\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace
@@ -76,13 +72,12 @@ void BackendVideoModeChanging(uint8_t mode) {
   realtime::StartClock();
   anyImagePublished = false;
   std::string error;
-  if (!realtime::OpenWindow(&error)) {
-    WriteError("cannot open a window: " + error);
-    DosExit(1);
-  }
+  if (!realtime::OpenWindow(&error, realtime::FullscreenRequested())) CriticalError(("emberfog: " + error).c_str());
 }
 
 void BackendBeforeExit(int) {
   realtime::CloseWindow();
   realtime::LeaveRawMode();
 }
+
+void BackendRestoreConsole() { realtime::LeaveRawMode(); }

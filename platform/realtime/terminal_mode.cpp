@@ -1,8 +1,11 @@
-// While the terminal is raw, the signals that end the program put its mode back first
-// and then take their default action, so that a shell never gets a terminal without
-// echo: interrupt, quit, termination, hang-up and the crash signals. Ctrl+Z hands the
-// terminal back in its own mode while the program is stopped. Once the terminal is
-// its own again, the handlers the program had before are back in place.
+// While the terminal is raw, every signal whose default action ends the program puts
+// the terminal's mode back first and then takes that action, so that a shell never
+// gets a terminal without echo: interrupt, quit, termination, hang-up, the user and
+// timer signals, the limits, the crash signals and the real-time signals. A signal
+// that was ignored when the program started stays ignored (nohup). SIGPIPE is ignored
+// by the console: a closed output drops text and ends nothing. Ctrl+Z hands the
+// terminal back in its own mode while the program is stopped. Once the terminal is its
+// own again, the handlers the program had before are back in place.
 #include "platform/realtime/terminal_mode.h"
 
 #include <termios.h>
@@ -15,14 +18,18 @@ namespace realtime {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGSEGV,
-                                  SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSYS};
+constexpr int kNamedCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// The named signals, then the real-time ones (their number is known only at run time).
+constexpr int kMostSignals = 65;
 
 termios ownMode{};
 termios rawMode{};
 volatile sig_atomic_t raw = 0;
-struct sigaction previousEnding[kSignalCount];
+struct sigaction previousEnding[kMostSignals];
 struct sigaction previousSuspend;
 
 void PutOwnModeBack() {
@@ -52,12 +59,27 @@ void RestoreWhileStopped(int) {
   errno = savedErrno;
 }
 
+int EndingSignal(int index) {
+  return index < kNamedCount ? kEndingSignals[index] : SIGRTMIN + (index - kNamedCount);
+}
+
+int EndingSignalCount() {
+  const int count = kNamedCount + (SIGRTMAX - SIGRTMIN + 1);
+  return count < kMostSignals ? count : kMostSignals;
+}
+
 void InstallHandlers() {
   struct sigaction ending{};
   ending.sa_handler = RestoreAndEnd;
   sigemptyset(&ending.sa_mask);
   ending.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int i = 0; i < kSignalCount; ++i) ::sigaction(kEndingSignals[i], &ending, &previousEnding[i]);
+  for (int i = 0; i < EndingSignalCount(); ++i) {
+    struct sigaction& previous = previousEnding[i];
+    if (::sigaction(EndingSignal(i), nullptr, &previous) != 0) continue;
+    // An ignored signal ends nothing: it stays ignored.
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(EndingSignal(i), &ending, nullptr);
+  }
 
   struct sigaction suspend{};
   suspend.sa_handler = RestoreWhileStopped;
@@ -67,7 +89,7 @@ void InstallHandlers() {
 }
 
 void RemoveHandlers() {
-  for (int i = 0; i < kSignalCount; ++i) ::sigaction(kEndingSignals[i], &previousEnding[i], nullptr);
+  for (int i = 0; i < EndingSignalCount(); ++i) ::sigaction(EndingSignal(i), &previousEnding[i], nullptr);
   ::sigaction(SIGTSTP, &previousSuspend, nullptr);
 }
 

@@ -20,8 +20,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/realtime/clock.h"
@@ -29,6 +32,7 @@
 #include "platform/realtime/scan_codes.h"
 #include "platform/realtime/window_drawing.h"
 #include "platform/realtime/window_geometry.h"
+#include "platform/realtime/window_icon.h"
 
 namespace realtime {
 
@@ -130,25 +134,62 @@ void Present(Presentation& presentation, bool imageChanged, bool windowChanged) 
   LogPresent(presentation.shown->retrace);
 }
 
-bool OpenPresentation(Presentation& presentation, std::string* error) {
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// "no display: " and why: nothing named, or nothing answering where it is named.
+std::string NoDisplayReason(const std::string& sdlSays) {
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  std::string reason = "no display: no X11 or Wayland server answers at";
+  if (Named("DISPLAY")) reason += std::string(" DISPLAY=") + std::getenv("DISPLAY");
+  if (Named("WAYLAND_DISPLAY")) reason += std::string(" WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+  return reason + " (" + sdlSays + ")";
+}
+
+bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* error) {
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+    *error = NoDisplayReason("");
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = SDL_GetError();
+    *error = NoDisplayReason(std::string("SDL: ") + SDL_GetError());
+    return false;
+  }
+  // SDL falls back to drivers that show nothing (offscreen, dummy): a run there could
+  // be neither seen nor ended with Escape.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+    *error = NoDisplayReason(std::string("SDL found only its ") + (driver != nullptr ? driver : "no") +
+                             " driver");
     return false;
   }
   SDL_DisplayMode desktop{};
   Size size = DefaultWindowSize(0, 0);
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = DefaultWindowSize(desktop.w, desktop.h);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
+                                    size.width, size.height, flags | WindowDrawing::WindowFlags());
   if (presentation.window == nullptr) {
-    *error = SDL_GetError();
+    // No OpenGL at all: a plain window, drawn on the CPU.
+    presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.width, size.height, flags);
+  }
+  if (presentation.window == nullptr) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  if (!presentation.drawing.Open(presentation.window, error)) return false;
-  SDL_ShowCursor(SDL_ENABLE);  // a window that opens again opens windowed
+  ShowWindowIcon(presentation.window);
+  std::string reason;
+  if (!presentation.drawing.Open(presentation.window, &reason)) {
+    *error = "cannot open a window: " + reason;
+    return false;
+  }
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   return true;
 }
 
@@ -158,11 +199,11 @@ void ClosePresentation(Presentation& presentation) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void RunPresenter() {
+void RunPresenter(bool fullscreen) {
   pthread_setname_np(pthread_self(), "presenter");  // for per-thread CPU figures
   Presentation presentation;
   std::string error;
-  const bool opened = OpenPresentation(presentation, &error);
+  const bool opened = OpenPresentation(presentation, fullscreen, &error);
   {
     std::lock_guard lock(mutex);
     state = opened ? PresenterState::Running : PresenterState::Failed;
@@ -221,7 +262,7 @@ void RunPresenter() {
 
 }  // namespace
 
-bool OpenWindow(std::string* error) {
+bool OpenWindow(std::string* error, bool fullscreen) {
   if (WindowOpen()) return true;
   {
     std::lock_guard lock(mutex);
@@ -232,7 +273,13 @@ bool OpenWindow(std::string* error) {
     newestImage->pixels.fill(0);
   }
   presentedImages = 0;
-  presenter = std::thread(RunPresenter);
+  try {
+    presenter = std::thread(RunPresenter, fullscreen);
+  } catch (const std::system_error& e) {
+    state = PresenterState::Stopped;
+    *error = std::string("cannot open a window: no thread for it: ") + e.what();
+    return false;
+  }
   std::unique_lock lock(mutex);
   changed.wait(lock, [] { return state != PresenterState::Starting; });
   if (state == PresenterState::Running) return true;

@@ -7,9 +7,9 @@
 
 namespace realtime {
 
-// Opens the window at its default size and starts showing images. On failure the
-// window stays closed and `error` says why.
-bool OpenWindow(std::string* error);
+// Opens the window at its default size, or in fullscreen, and starts showing images.
+// On failure the window stays closed and `error` says why.
+bool OpenWindow(std::string* error, bool fullscreen = false);
 void CloseWindow();
 bool WindowOpen();
 

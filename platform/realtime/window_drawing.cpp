@@ -22,6 +22,9 @@ std::string Lowercase(const char* text) {
   return lower;
 }
 
+// EMBERFOG_SCALE, lower case: "cpu", "gpu", or empty for the window's own choice.
+std::string ScaleChoice() { return Lowercase(std::getenv("EMBERFOG_SCALE")); }
+
 // Whether the renderer draws on a GPU: SDL calls every OpenGL renderer accelerated,
 // so an OpenGL one is asked what it runs on.
 bool DrawsOnGpu(SDL_Renderer* renderer) {
@@ -39,12 +42,16 @@ bool DrawsOnGpu(SDL_Renderer* renderer) {
 
 }  // namespace
 
+Uint32 WindowDrawing::WindowFlags() {
+  return ScaleChoice() == "cpu" ? 0 : SDL_WINDOW_OPENGL;
+}
+
 bool WindowDrawing::Open(SDL_Window* window, std::string* error) {
   window_ = window;
   // The window's own pixels stay the display's (X11's shared memory): SDL would
   // otherwise keep them in an OpenGL texture, drawn by llvmpipe where there is no GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const std::string choice = Lowercase(std::getenv("EMBERFOG_SCALE"));
+  const std::string choice = ScaleChoice();
   if (choice != "cpu" && OpenRenderer(choice != "gpu")) {
     way_ = Ways::Renderer;
     return true;

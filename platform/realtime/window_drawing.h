@@ -33,6 +33,10 @@ class WindowDrawing {
   WindowDrawing& operator=(const WindowDrawing&) = delete;
   ~WindowDrawing() { Close(); }
 
+  // What the window is made with: ready for OpenGL where a renderer will be tried, so
+  // that the renderer need not make the window again (which shows as a new window).
+  static Uint32 WindowFlags();
+
   // Chooses how to draw into `window`: EMBERFOG_SCALE=cpu or =gpu decides, otherwise
   // a renderer on a real GPU, else the CPU. False, with `error`, when nothing works.
   bool Open(SDL_Window* window, std::string* error);

@@ -44,8 +44,13 @@ SongPosition CatchUp() {
     if (target > framesOut) framesOut = target;
     return SongPosition{0, 0};
   }
+  // No Sound plays nothing: its song runs on the clock and its output stays silent.
   PacedPlayback::Sink sink;
-  if (audioSink) sink = [](const float* frames, size_t count) { SendFloats(frames, count); };
+  if (audioSink && Settings.device == KitDevice::kNoSound) {
+    sink = [](const float*, size_t count) { SendSilence(count); };
+  } else if (audioSink) {
+    sink = [](const float* frames, size_t count) { SendFloats(frames, count); };
+  }
   const SongPosition heard = playback.AdvanceTo(target - moduleStart, sink);
   if (target > framesOut) framesOut = target;
   return heard;

@@ -1,40 +1,39 @@
-// The output frame being heard now, from the audio thread's last hand-over: the frames
-// handed to the device before it, less those the device still held, plus the time
-// since. The anchor is a sequence-counted record: the audio thread never waits, the
-// main flow reads again when a hand-over came in between.
+// The output frame being heard now, from the output thread's last anchor: a moment on
+// the steady clock and the frame being heard at it, as the output knows it (the
+// server's reported latency, or what the device still held). Between anchors the
+// clock runs at the output's rate. The anchor is a sequence-counted record: the output
+// thread never waits, the main flow reads again when an anchor came in between.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-struct HandOver {
-  uint64_t framesBefore;  // output frames handed to the device before this hand-over
-  uint64_t frames;        // frames handed over now
-  int64_t timeNs;         // steady clock when the device asked for them
+struct HeardAnchor {
+  int64_t timeNs;      // steady clock
+  int64_t frame;       // output frame heard at timeNs; below 0 while none is heard yet
+  uint64_t handedEnd;  // output frames handed to the output so far
 };
 
 class HeardClock {
  public:
-  // `queuedFrames`: what the device still has to play when it asks for more.
-  void Reset(uint32_t rate, uint64_t queuedFrames);
+  void Reset(uint32_t rate);
 
-  // The audio thread, after it has handed the frames over.
-  void Publish(const HandOver& handOver);
+  // The output thread, after it has handed frames over or learnt the latency anew.
+  void Publish(const HeardAnchor& anchor);
 
   // The main flow: the frame heard at `nowNs`; never behind an earlier answer, never
-  // past the frames handed over. False before the first hand-over.
+  // past the frames handed over. False before the first anchor.
   bool HeardAt(int64_t nowNs, uint64_t* frame);
 
   static int64_t NowNs();
 
  private:
-  bool Read(HandOver* handOver) const;
+  bool Read(HeardAnchor* anchor) const;
 
   uint32_t rate_ = 44100;
-  uint64_t queuedFrames_ = 0;
   uint64_t lastHeard_ = 0;  // main flow only
-  std::atomic<uint64_t> sequence_{0};  // odd while the audio thread writes
-  std::atomic<uint64_t> framesBefore_{0};
-  std::atomic<uint64_t> frames_{0};
+  std::atomic<uint64_t> sequence_{0};  // odd while the output thread writes
   std::atomic<int64_t> timeNs_{0};
+  std::atomic<int64_t> frame_{0};
+  std::atomic<uint64_t> handedEnd_{0};
 };

@@ -1,164 +1,173 @@
-// The kit's real-time output: SDL audio on its own thread, which alone touches the
-// playing module; it renders, and publishes each row start and each hand-over. The
-// main flow turns the last hand-over into the frame being heard and takes the newest
-// row start at or before it. No Sound: the module is rendered on the main flow, as far
-// as the wall clock has come, and goes nowhere.
-#include <SDL.h>
-
+// The kit's real-time output: a stream through the PulseAudio server when one answers
+// (and SDL_AUDIODRIVER does not name another driver), else SDL audio. The output's own
+// thread alone touches the playing module: it renders, and publishes each row start
+// and where the frames it hands over are heard. The main flow turns that into the
+// frame being heard and takes the newest row start at or before it. No Sound: the song
+// runs on the wall clock through its row timeline, rendering nothing.
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/realtime/clock.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/output_format.h"
-#include "soundkit/paced_playback.h"
+#include "soundkit/realtime/answer_log.h"
+#include "soundkit/realtime/audio_output.h"
 #include "soundkit/realtime/heard_clock.h"
+#include "soundkit/realtime/pulse_output.h"
 #include "soundkit/realtime/row_log.h"
+#include "soundkit/realtime/sdl_output.h"
+#include "soundkit/row_timeline.h"
 
 namespace {
 
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
-bool audioStarted = false;  // the SDL audio subsystem
-SDL_AudioDeviceID device = 0;
-SDL_AudioSpec obtained{};
-uint8_t outputBits = 16;
+std::unique_ptr<AudioOutput> output;
+StreamFormat format{};
 RenderSettings render{};
+AnswerLog answerLog;
 
-// Shared with the audio thread. `playing` changes only under the device lock.
+// Shared with the output thread. `playing` changes only under the output's lock.
 ModulePlayer* playing = nullptr;
+bool playingStarted = false;  // whether the playing module's first frame is rendered
+std::atomic<uint64_t> moduleStartFrame{0};  // the output frame of that first frame
 RowLog rowLog;
 HeardClock heardClock;
-// The audio thread's own.
-uint64_t framesHanded = 0;
+// The output thread's own.
 std::vector<float> mixBuffer;
 
 // No Sound.
-PacedPlayback silentPlayback;
+RowTimeline silentTimeline;
+bool silentPlaying = false;
 int64_t silentStartNs = 0;
 
-void AudioCallback(void*, Uint8* stream, int length) {
-  const int64_t asked = HeardClock::NowNs();
-  const size_t frameBytes = size_t(obtained.channels) * BytesPerSample(outputBits);
-  const size_t frames = size_t(length) / frameBytes;
+void Fill(uint8_t* bytes, size_t frames, uint64_t first) {
+  const size_t samples = frames * format.channels;
+  if (mixBuffer.size() < samples) mixBuffer.resize(samples);
   if (playing == nullptr) {
-    std::memset(stream, obtained.silence, size_t(length));
+    std::fill(mixBuffer.begin(), mixBuffer.begin() + ptrdiff_t(samples), 0.0f);
   } else {
+    if (!playingStarted) {
+      moduleStartFrame.store(first, std::memory_order_relaxed);
+      playingStarted = true;
+    }
     for (size_t i = 0; i < frames; ++i) {
       RowStart started;
-      if (playing->RenderFrame(&mixBuffer[i * obtained.channels], &started)) {
-        rowLog.Publish(RowStart{framesHanded + i, started.position, started.row});
+      if (playing->RenderFrame(&mixBuffer[i * format.channels], &started)) {
+        rowLog.Publish(RowStart{first + i, started.position, started.row});
       }
     }
-    ConvertSamples(mixBuffer.data(), frames * obtained.channels, outputBits, stream);
   }
-  // The hand-over goes out after its rows, so no reader sees a frame whose row is missing.
-  heardClock.Publish(HandOver{framesHanded, frames, asked});
-  framesHanded += frames;
+  ConvertSamples(mixBuffer.data(), samples, format.bits, bytes);
 }
 
-uint16_t DeviceBufferFrames(uint32_t rate) {
-  // About a hundredth of a second: the device then holds little that is not yet heard.
-  if (rate >= 32000) return 512;
-  if (rate >= 16000) return 256;
-  return 128;
+// PulseAudio first, unless SDL is told to use another driver; SDL where no server answers.
+bool PulseWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0 ||
+         std::strcmp(driver, "pulse") == 0;
 }
 
-bool StartAudio() {
-  if (!audioStarted) audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  return audioStarted;
-}
-
-void StopAudio() {
-  if (device != 0) SDL_CloseAudioDevice(device);  // waits for the audio thread to finish
-  device = 0;
-  if (audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  audioStarted = false;
-}
-
-SDL_AudioSpec Wanted(const OutputRequest& request) {
-  SDL_AudioSpec wanted{};
-  wanted.freq = int(request.rate);
-  wanted.format = request.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
-  wanted.channels = request.channels;
-  wanted.samples = DeviceBufferFrames(request.rate);
-  wanted.callback = AudioCallback;
-  return wanted;
-}
-
-// The frames a device still holds when it asks for more: one buffer playing while the
-// next is filled. The disk and dummy drivers hold nothing.
-uint64_t QueuedFrames() {
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (driver != nullptr && (std::strcmp(driver, "disk") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    return 0;
-  }
-  return obtained.samples;
+StreamFormat WantedFormat() {
+  const OutputRequest request = RequestedOutput(Settings);
+  return StreamFormat{request.rate, request.channels, request.bits};
 }
 
 bool OpenOutput() {
-  if (!StartAudio()) return false;
-  const OutputRequest request = RequestedOutput(Settings);
-  const SDL_AudioSpec wanted = Wanted(request);
-  // The output's own rate becomes the mixing rate; width and channels stay as asked.
-  device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device == 0) return false;
-  outputBits = request.bits;
-  render = RenderSettingsFor(Settings, uint32_t(obtained.freq));
-  mixBuffer.assign(size_t(obtained.samples) * obtained.channels * 4, 0.0f);
-  framesHanded = 0;
-  heardClock.Reset(uint32_t(obtained.freq), QueuedFrames());
-  SDL_PauseAudioDevice(device, 0);
-  return true;
+  const StreamFormat wanted = WantedFormat();
+  mixBuffer.assign(size_t(wanted.rate) * wanted.channels / 2, 0.0f);  // half a second
+  if (PulseWanted()) {
+    format = wanted;
+    output = MakePulseOutput();
+    if (output->Open(&format, Fill, &heardClock)) return true;
+    output.reset();
+  }
+  format = wanted;
+  output = MakeSdlOutput();
+  if (output->Open(&format, Fill, &heardClock)) return true;
+  output.reset();
+  return false;
+}
+
+void CloseOutput() {
+  if (output != nullptr) {
+    output->Lock();
+    playing = nullptr;
+    output->Unlock();
+    output->Close();
+    output.reset();
+  }
+  StopSdlAudio();
+}
+
+// The moment the image being drawn now reaches the screen: the start of the next
+// retrace, once the retraces run. A scene asks the music before it draws, so a cue
+// counts as reached when its row will be heard by the time its image is shown.
+int64_t ShownAt(int64_t now) {
+  if (!realtime::ClockStarted()) return now;
+  const int64_t elapsed = realtime::ElapsedSinceStart();
+  return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed;
 }
 
 SongPosition HeardRow() {
-  if (device == 0) {
-    const uint64_t frame =
-        uint64_t(HeardClock::NowNs() - silentStartNs) * render.rate / kNanosecondsPerSecond;
-    return silentPlayback.AdvanceTo(frame, {});
+  const int64_t now = HeardClock::NowNs();
+  const int64_t at = ShownAt(now);
+  if (output == nullptr) {
+    if (!silentPlaying) return SongPosition{0, 0};
+    const uint64_t frame = uint64_t(at - silentStartNs) * render.rate / kNanosecondsPerSecond;
+    const SongPosition heard = silentTimeline.At(frame, render.rate);
+    answerLog.Record(now, at, int64_t(frame), heard.position, heard.row);
+    return heard;
   }
   uint64_t heard = 0;
   RowStart row{0, 0, 0};
   // Before the module's first frame is heard, the song stands at its start.
-  if (heardClock.HeardAt(HeardClock::NowNs(), &heard)) rowLog.NewestAtOrBefore(heard, &row);
+  if (!heardClock.HeardAt(at, &heard)) return SongPosition{0, 0};
+  rowLog.NewestAtOrBefore(heard, &row);
+  answerLog.Record(now, at, int64_t(heard) - int64_t(moduleStartFrame.load(std::memory_order_relaxed)),
+                   row.position, row.row);
   return SongPosition{row.position, row.row};
 }
 
 }  // namespace
 
 bool BackendOutputAvailable() {
-  if (!StartAudio()) return false;
-  SDL_AudioSpec probe = Wanted(RequestedOutput(Settings));
-  probe.callback = nullptr;  // a queued device: opened and closed, nothing played
-  const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &probe, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
-  if (opened == 0) return false;
-  SDL_CloseAudioDevice(opened);
-  return true;
+  if (PulseWanted() && PulseOutputAvailable()) return true;
+  return SdlOutputAvailable(WantedFormat());
 }
 
 void KitInit() {
   if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+  answerLog.Open();
   if (Settings.device == KitDevice::kNoSound) {
     render = RenderSettingsFor(Settings, Settings.mixingRate);
     return;
   }
   if (!OpenOutput()) KitErrorExit("Sound Device hardware failure");
+  render = RenderSettingsFor(Settings, format.rate);
 }
 
 void KitPlayModule(KitModule* module, uint8_t) {
   render = RenderSettingsFor(Settings, render.rate);  // the master volume may have changed
-  if (device == 0) {
-    silentPlayback.Start(&module->player, render);
+  answerLog.Restart();
+  if (output == nullptr) {
+    silentTimeline.Build(&module->player);
+    silentPlaying = true;
     silentStartNs = HeardClock::NowNs();
     return;
   }
   module->player.Start(render);
-  SDL_LockAudioDevice(device);
+  output->Lock();
   rowLog.Reset();
   playing = &module->player;
-  SDL_UnlockAudioDevice(device);
+  playingStarted = false;
+  output->Unlock();
 }
 
 int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
@@ -171,21 +180,17 @@ int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
 }
 
 void KitStopModule(KitModule*) {
-  silentPlayback.Stop();
-  if (device == 0) return;
-  SDL_LockAudioDevice(device);
+  silentPlaying = false;
+  if (output == nullptr) return;
+  output->Lock();
   playing = nullptr;
-  SDL_UnlockAudioDevice(device);
+  output->Unlock();
 }
 
 void KitClose() { KitUndoSetup(); }
 
 void KitUndoSetup() {
-  silentPlayback.Stop();
-  if (device != 0) {
-    SDL_LockAudioDevice(device);
-    playing = nullptr;
-    SDL_UnlockAudioDevice(device);
-  }
-  StopAudio();
+  silentPlaying = false;
+  CloseOutput();
+  answerLog.Close();
 }

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <libopenmpt/libopenmpt.hpp>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,9 +39,23 @@ constexpr const char* kFarewell =
 
 struct ToolRun {
   int exitCode = -1;
+  int signal = 0;      // the signal that ended it, if one did
   std::string output;  // what the intro wrote on its console
   std::string errors;  // what the tool wrote on standard error
 };
+
+// How a run is started, when not plainly from the test's folder.
+struct RunSetting {
+  std::string path;  // PATH, where ffmpeg is looked for, when not empty
+  bool fromDeletedFolder = false;
+  bool boundByPermissions = false;  // root may write anywhere: then the tool runs as nobody
+};
+
+RunSetting Plainly() { return RunSetting{std::string(), false, false}; }
+RunSetting SearchingFfmpegIn(std::string path) { return RunSetting{std::move(path), false, false}; }
+RunSetting FromADeletedFolder() { return RunSetting{std::string(), true, false}; }
+RunSetting BoundByPermissions() { return RunSetting{std::string(), false, true}; }
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 struct Frame {
   uint64_t retrace;
@@ -72,9 +89,15 @@ class CaptureRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder); }
 
-  // Runs the tool from the test's folder, on its data folder, with `args`.
-  ToolRun RunCapture(std::vector<std::string> args) const {
+  // Starts the tool from the test's folder, on its data folder, with `args`.
+  pid_t StartTool(std::vector<std::string> args, const RunSetting& setting = {}) const {
     args.insert(args.begin(), {EMBERFOG_CAPTURE, "--quiet", "--data", (folder / "data").string()});
+    if (setting.boundByPermissions && ::geteuid() == 0) {
+      // A copy of the tool, where nobody can reach it wherever the build is.
+      args[0] = (folder / "emberfog-capture").string();
+      fs::copy_file(EMBERFOG_CAPTURE, args[0], fs::copy_options::overwrite_existing);
+      args.insert(args.begin(), {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
     const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -84,20 +107,47 @@ class CaptureRun : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (setting.path.empty() || !std::string_view(*e).starts_with("PATH=")) environment.push_back(*e);
+    }
+    if (!setting.path.empty()) environment.push_back("PATH=" + setting.path);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
     const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const fs::path from = setting.fromDeletedFolder ? folder / "deleted" : folder;
+    fs::create_directories(from);
+    fs::current_path(from);
+    if (setting.fromDeletedFolder) fs::remove(from);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     fs::current_path(previous);
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  ToolRun Collect(pid_t pid) const {
     ToolRun run;
-    if (spawned != 0) return run;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = ReadFile(out);
-    run.errors = ReadFile(err);
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.output = ReadFile(folder / "stdout.txt");
+    run.errors = ReadFile(folder / "stderr.txt");
     return run;
+  }
+
+  ToolRun RunCapture(std::vector<std::string> args, const RunSetting& setting = {}) const {
+    return Collect(StartTool(std::move(args), setting));
+  }
+
+  // What the test's folder holds besides the data and the tool's standard outputs.
+  std::set<std::string> Leftovers() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const char* own : {"data", "stdout.txt", "stderr.txt"}) names.erase(own);
+    return names;
   }
 
   std::vector<Frame> Frames(const fs::path& hashes, std::string* audio = nullptr) const {
@@ -271,11 +321,11 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
     const char* name;
     void (*spoil)(const fs::path& data);
     int exitCode;
-    const char* ending;  // the end of the console text
+    std::string ending;  // the end of the console text
   };
   const Case cases[] = {
-      {"missing pictures", [](const fs::path& d) { fs::remove(d / "emberfog.dat"); }, 0,
-       "Testing free memory...OK\n"},
+      {"missing pictures", [](const fs::path& d) { fs::remove(d / "emberfog.dat"); }, 1,
+       "Testing free memory...OK\nemberfog.dat (looked for in " + (folder / "data").string() + "): not found\n"},
       {"truncated pictures", [](const fs::path& d) { fs::resize_file(d / "emberfog.dat", 50000); },
        1, "Testing free memory...OK\nemberfog.dat: picture 3 at offset 38508: expected 21537 bytes, read 11492\n"},
       {"corrupt pictures",
@@ -285,11 +335,12 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
          for (int i = 0; i < 105791; ++i) noise.put(char((x = x * 1103515245 + 12345) >> 24));
        },
        0, kFarewell},
-      {"missing music", [](const fs::path& d) { fs::remove(d / "emberfog.s3m"); }, 0,
-       "MIDAS Error: File does not exist\n"},
+      {"missing music", [](const fs::path& d) { fs::remove(d / "emberfog.s3m"); }, 1,
+       "MIDAS Error: File does not exist\nemberfog.s3m (looked for in " + (folder / "data").string() +
+           "): not found\n"},
       {"corrupt music",
        [](const fs::path& d) { std::ofstream(d / "emberfog.s3m", std::ios::trunc) << "not a module"; },
-       0, "MIDAS Error: Invalid module file\n"},
+       1, "MIDAS Error: Invalid module file\n"},
   };
   for (const Case& c : cases) {
     FreshData();
@@ -301,6 +352,8 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
 }
 
 TEST_F(CaptureRun, AVideoIs1280By960AtSeventyFramesASecondWithTheMusic) {
+  // Files named as the tool once named its temporaries are the user's: left alone.
+  for (const char* name : {"fade.mp4.music.wav", "fade.mp4.pictures.mkv"}) std::ofstream(folder / name) << "mine";
   // Two seconds of the fade, encoded and probed by ffmpeg's own tools.
   ASSERT_EQ(RunCapture({"--video", "fade.mp4", "--stop-frame", "139"}).exitCode, 0);
   const std::string probe = folder / "probe.txt";
@@ -311,29 +364,163 @@ TEST_F(CaptureRun, AVideoIs1280By960AtSeventyFramesASecondWithTheMusic) {
   EXPECT_NE(streams.find("codec_type=video|width=1280|height=960|r_frame_rate=70/1|nb_frames=140"),
             std::string::npos) << streams;
   EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
-  EXPECT_FALSE(fs::exists(folder / "fade.mp4.pictures.mkv")) << "no temporary file is left";
-  EXPECT_FALSE(fs::exists(folder / "fade.mp4.music.wav"));
+  fs::remove(probe);
+  EXPECT_EQ(Leftovers(), (std::set<std::string>{"fade.mp4", "fade.mp4.music.wav", "fade.mp4.pictures.mkv"}))
+      << "no temporary file is left";
+  for (const char* name : {"fade.mp4.music.wav", "fade.mp4.pictures.mkv"}) EXPECT_EQ(ReadFile(folder / name), "mine");
 }
 
-TEST_F(CaptureRun, TheCommandLineIsCheckedAndNoFileIsOverwrittenUnasked) {
+TEST_F(CaptureRun, PngPicturesTakeTheSizeAsked) {
+  ASSERT_EQ(RunCapture({"--png-size", "960x720", "--frame", "10=big.png", "--frame", "10=again.png",
+                        "--png-dir", "frames", "--stop-frame", "10"}).exitCode, 0);
+  for (const fs::path& png : {folder / "big.png", folder / "again.png", folder / "frames/frame-000010.png"}) {
+    const std::string header = ReadFile(png).substr(0, 24);
+    ASSERT_EQ(header.size(), 24u) << png;
+    auto word = [&header](size_t at) {
+      return uint32_t(uint8_t(header[at])) << 24 | uint32_t(uint8_t(header[at + 1])) << 16 |
+             uint32_t(uint8_t(header[at + 2])) << 8 | uint8_t(header[at + 3]);
+    };
+    EXPECT_EQ(word(16), 960u) << png;  // the IHDR chunk's width and height
+    EXPECT_EQ(word(20), 720u) << png;
+  }
+}
+
+TEST_F(CaptureRun, ASignalLeavesNoTemporaryFileAndNoFfmpegBehind) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t pid = StartTool({"--video", "whole.mp4"});
+    ASSERT_GT(pid, 0);
+    // Once ffmpeg writes its pictures, every temporary is there.
+    fs::path temporaries;
+    for (int wait = 0; wait < 6000 && temporaries.empty(); ++wait) {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".emberfog-capture-") &&
+            fs::exists(entry.path() / "pictures.mkv")) {
+          temporaries = entry.path();
+        }
+      }
+      ::usleep(10000);
+    }
+    ASSERT_FALSE(temporaries.empty()) << "ffmpeg never began";
+    ::kill(pid, signal);
+    const ToolRun run = Collect(pid);
+    EXPECT_EQ(run.signal, signal) << "the signal ends the tool as it would have";
+    EXPECT_EQ(Leftovers(), std::set<std::string>{}) << strsignal(signal);
+    // No ffmpeg goes on writing into the removed folder.
+    for (const auto& process : fs::directory_iterator("/proc")) {
+      const std::string commandLine = ReadFile(process.path() / "cmdline");
+      EXPECT_EQ(commandLine.find(temporaries.filename().string()), std::string::npos) << commandLine;
+    }
+  }
+}
+
+TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
+  constexpr int kUsage = 2, kFailure = 1, kNotZero = -2;
+  // A stand-in for ffmpeg that gives up at once, listing the descriptors it was given.
+  fs::create_directories(folder / "fake");
+  std::ofstream(folder / "fake" / "ffmpeg") << "#!/bin/sh\necho fake ffmpeg gives up >&2\nls -l /proc/$$/fd >&2\nexit 3\n";
+  fs::permissions(folder / "fake" / "ffmpeg", fs::perms::owner_all);
+  // What the user had before: none of it may change.
+  std::ofstream(folder / "kept.wav") << "precious";
+  fs::create_directories(folder / "frames");
+  std::ofstream(folder / "frames" / "frame-000007.png") << "precious";
+  fs::create_directory_symlink("loop", folder / "loop");
+  fs::create_directories(folder / "read-only");
+  fs::permissions(folder / "read-only", fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
+                                           ~fs::perms::others_write);
+  // A module that is no module: the intro cannot start its music.
+  fs::create_directories(folder / "bad-data");
+  fs::copy_file(folder / "data" / "emberfog.dat", folder / "bad-data" / "emberfog.dat");
+  std::ofstream(folder / "bad-data" / "emberfog.s3m") << "not a module";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    RunSetting setting;
+    int exitCode;
+    std::string line;  // a part of the one line on standard error
+  };
+  const std::string fake = (folder / "fake").string() + ":" + std::getenv("PATH");
+  const Case cases[] = {
+      {"a rate other than 70 or 60", {"--fps", "50"}, Plainly(), kUsage, "bad value for --fps: 50"},
+      {"a size not 4:3", {"--size", "1280x720"}, Plainly(), kUsage, "bad value for --size"},
+      {"odd sides", {"--size", "324x243"}, Plainly(), kUsage, "bad value for --size"},
+      {"past the largest size", {"--size", "7688x5766"}, Plainly(), kUsage, "bad value for --size"},
+      {"sides whose products wrap round 32 bits", {"--size", "1431655768x1073741826"}, Plainly(), kUsage, "bad value for --size"},
+      {"a frame that is no number", {"--frame", "x=a.png"}, Plainly(), kUsage, "bad value for --frame"},
+      {"a row past 63", {"--stop-position", "3:64"}, Plainly(), kUsage, "bad value for --stop-position"},
+      {"a picture size not 4:3", {"--png-size", "1280x720"}, Plainly(), kUsage, "bad value for --png-size"},
+      {"a picture smaller than the frame", {"--png-size", "160x120"}, Plainly(), kUsage, "bad value for --png-size"},
+      {"an unknown option", {"--bogus"}, Plainly(), kUsage, "unknown option: --bogus"},
+      {"a missing value", {"--wav"}, Plainly(), kUsage, "missing value for --wav"},
+      {"an empty name", {"--wav", ""}, Plainly(), kUsage, "bad value for --wav"},
+      {"no time at all", {"--max-time", "0"}, Plainly(), kUsage, "bad value for --max-time"},
+      {"an endless stop", {"--stop-time", "inf"}, Plainly(), kUsage, "bad value for --stop-time"},
+      {"a frame past the run's end", {"--stop-frame", "10", "--frame", "11=late.png"}, Plainly(), kUsage,
+       "--frame 11 comes after the run's last frame, 10"},
+      {"two outputs, one file", {"--wav", "same.out", "--log", "./same.out"}, Plainly(), kUsage, "two outputs name the same file"},
+      {"an output that is also a frame", {"--png-dir", "frames", "--frame", "7=frames/frame-000007.png"}, Plainly(), kUsage,
+       "frame-000007.png is also a frame of --png-dir"},
+      {"an existing file", {"--wav", "kept.wav"}, Plainly(), kFailure, "kept.wav exists; --force overwrites it"},
+      {"an existing frame past the first", {"--png-dir", "frames", "--stop-frame", "10"}, Plainly(), kFailure,
+       "frame-000007.png exists; --force overwrites the frames"},
+      {"a missing folder", {"--wav", "missing/music.wav"}, Plainly(), kFailure, "missing/music.wav: No such file or directory"},
+      {"a read-only folder", {"--log", "read-only/console.txt"}, BoundByPermissions(), kFailure, "console.txt: Permission denied"},
+      {"a name too long", {"--hashes", std::string(300, 'n')}, Plainly(), kFailure, ": File name too long"},
+      {"a loop in the path", {"--png-dir", "loop/frames"}, Plainly(), kFailure, "Too many levels of symbolic links"},
+      {"a deleted current folder", {"--wav", "music.wav"}, FromADeletedFolder(), kFailure,
+       "cannot write music.wav: the current folder cannot be found"},
+      {"no data folder", {"--data", "nowhere"}, Plainly(), kFailure, "cannot use the data folder nowhere"},
+      {"a full disk", {"--wav", "/dev/full", "--force", "--stop-frame", "10"}, Plainly(), kFailure,
+       "cannot write /dev/full: No space left on device"},
+      {"a full disk under the video", {"--video", "/dev/full", "--force", "--stop-frame", "10"}, Plainly(), kFailure,
+       "cannot write /dev/full: No space left on device"},
+      {"no ffmpeg", {"--video", "v.mp4", "--hashes", "hashes.txt"}, SearchingFfmpegIn("/nonexistent"), kFailure,
+       "cannot start ffmpeg: No such file or directory"},
+      {"ffmpeg ending early", {"--video", "v.mp4", "--hashes", "hashes.txt", "--stop-frame", "10", "--force"},
+       SearchingFfmpegIn(fake), kFailure, "ffmpeg stopped taking frames; its messages are in " + folder.string() + "/emberfog-capture-ffmpeg-"},
+      {"a module that never ends", {"--max-time", "1"}, Plainly(), kFailure, "the intro did not end within 1 s (frame 70)"},
+      {"a frame never shown", {"--escape-frame", "10", "--frame", "100=late.png"}, Plainly(), kFailure,
+       "frame 100 was never shown (the run ended at frame 11)"},
+      {"a broken module under a WAV", {"--data", (folder / "bad-data").string(), "--wav", "music.wav"}, Plainly(), kNotZero, ""},
+  };
+  for (const Case& c : cases) {
+    if (c.setting.boundByPermissions && ::geteuid() == 0 && !fs::exists(kSetpriv)) continue;
+    const ToolRun run = RunCapture(c.args, c.setting);
+    if (c.exitCode == kNotZero) {
+      EXPECT_NE(run.exitCode, 0) << c.name;
+    } else {
+      EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.errors;
+    }
+    EXPECT_TRUE(run.errors.starts_with("emberfog-capture: ")) << c.name << ": " << run.errors;
+    EXPECT_NE(run.errors.find(c.line), std::string::npos) << c.name << ": " << run.errors;
+    if (c.exitCode == kUsage) {
+      EXPECT_TRUE(run.output.empty()) << c.name << ": the intro must not start";
+    } else {
+      EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.name << ": " << run.errors;
+    }
+  }
+
+  EXPECT_EQ(ReadFile(folder / "kept.wav"), "precious");
+  EXPECT_EQ(ReadFile(folder / "frames" / "frame-000007.png"), "precious");
+  EXPECT_FALSE(fs::exists(folder / "frames" / "frame-000000.png")) << "refused before the first frame";
+  // Only the log of the ffmpeg that failed is kept; it holds ffmpeg's own words, and
+  // none of the tool's files was open in ffmpeg.
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    EXPECT_FALSE(name.starts_with(".emberfog-capture-")) << "a temporary folder is left: " << name;
+    if (name.starts_with("emberfog-capture-ffmpeg-")) logs.push_back(entry.path());
+  }
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string log = ReadFile(logs[0]);
+  EXPECT_NE(log.find("fake ffmpeg gives up"), std::string::npos) << log;
+  EXPECT_EQ(log.find("hashes.txt"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(folder / "v.mp4"));
+  EXPECT_FALSE(fs::exists(folder / "music.wav")) << "a run without music writes no WAV";
+
   const ToolRun help = RunCapture({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.output.starts_with("usage: emberfog-capture")) << help.output;
-
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--fps", "50"}, {"--size", "1280x720"}, {"--frame", "x=a.png"},
-        {"--stop-position", "3:64"}, {"--bogus"}, {"--wav"}}) {
-    const ToolRun run = RunCapture(bad);
-    EXPECT_EQ(run.exitCode, 2) << bad[0];
-    EXPECT_NE(run.errors.find("usage: emberfog-capture"), std::string::npos) << run.errors;
-    EXPECT_TRUE(run.output.empty()) << "the intro must not start";
-  }
-
-  std::ofstream(folder / "kept.wav") << "precious";
-  const ToolRun refused = RunCapture({"--wav", "kept.wav", "--stop-frame", "10"});
-  EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_NE(refused.errors.find("--force"), std::string::npos) << refused.errors;
-  EXPECT_EQ(ReadFile(folder / "kept.wav"), "precious");
   EXPECT_EQ(RunCapture({"--wav", "kept.wav", "--stop-frame", "10", "--force"}).exitCode, 0);
   EXPECT_NE(ReadFile(folder / "kept.wav"), "precious");
 }

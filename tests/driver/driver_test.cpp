@@ -7,6 +7,7 @@
 
 #include "driver/intro.h"
 #include "driver/shutdown.h"
+#include "platform/common/data_folder.h"
 #include "platform/common/machine.h"
 #include "platform/offline/offline.h"
 #include "tests/support/child_run.h"
@@ -49,10 +50,12 @@ class Driver : public ::testing::Test {
   ScratchFolder folder{"emberfog-driver"};
 };
 
-TEST_F(Driver, AMissingPictureFileEndsQuietly) {
+TEST_F(Driver, AMissingPictureFileIsNamedWithItsFolder) {
   const ChildResult result = RunIntroWith([] {});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_TRUE(EndsWith(result.output, std::string(kMemoryTest) + "\nended at retrace 0\n"))
+  EXPECT_EQ(result.exitCode, 1);
+  // No folder holds it: every folder searched is named.
+  EXPECT_TRUE(EndsWith(result.output, std::string(kMemoryTest) + "\nemberfog.dat (looked for in " +
+                                          LookedForIn("emberfog.dat") + "): not found\nended at retrace 0\n"))
       << result.output;
 }
 
@@ -71,7 +74,7 @@ TEST_F(Driver, ATruncatedPictureFileIsFatal) {
 TEST_F(Driver, LackOfMemoryEndsBeforeAnyQuestion) {
   for (int failing : {1, 2, 3}) {
     const ChildResult result = RunIntroWith([failing] { offline::FailBlockRequest(failing); });
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output,
               "\nDemo can not start... Try to free more memory...\nended at retrace 0\n")
         << "request " << failing;

@@ -1,12 +1,17 @@
-// The intro itself on a pseudo-terminal, in a folder without its music: the sound dialog
-// typed key by key as a person would, then the memory test line, the cleared screen and
-// the kit's one error line, exit code 0, and the terminal back in its own mode.
+// The intro itself on a pseudo-terminal, in a folder with its picture file but without
+// its music: the sound dialog typed key by key as a person would, then the memory test
+// line, the cleared screen and the kit's error line with the file it missed, exit code
+// 1, and the terminal back in its own mode.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +25,12 @@ using namespace std::chrono_literals;
 using namespace dialog_text;
 
 const std::string kClearScreen = "\x1b[H\x1b[2J";
-const std::string kAfterDialog =
-    "Testing free memory..." + kClearScreen + "MIDAS Error: File does not exist\n";
+// The folder holds emberfog.dat, so it is the data folder; the line after the kit's
+// names the music file and that folder.
+std::string AfterDialogIn(const std::filesystem::path& folder) {
+  return "Testing free memory..." + kClearScreen + "MIDAS Error: File does not exist\n" +
+         "emberfog.s3m (looked for in " + std::filesystem::canonical(folder).string() + "): not found\n";
+}
 
 // The terminal turns every line end the program writes into CR LF.
 std::string AsTerminalShowsIt(const std::string& text) {
@@ -77,19 +86,23 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
        "8\n"},
       {"Gravis Ultrasound with its default settings", {{kCardMenu, "1"}, {"1\n" + kDefaults, "y"}}, "y\n"},
       {"No Sound: no further question", {{kCardMenu, "5"}}, "5\n"},
-      // The arrow reads as 0, which is detection; its second code is never read.
-      {"an arrow key at the card question", {{kCardMenu, up}}, "\n"},
-      {"Enter at the card question", {{kCardMenu, "\r"}}, "\r\n"},
+      // The arrow reads as 0, which is detection, and shows as a blank; its second code
+      // is never read.
+      {"an arrow key at the card question", {{kCardMenu, up}}, " \n"},
+      // Control keys show as the text screen's glyphs: the terminal is never driven.
+      {"Enter at the card question", {{kCardMenu, "\r"}}, "♪\n"},
+      {"Escape at the card question", {{kCardMenu, "\x1b"}}, "←\n"},
       // The arrow's second code, 48h, answers the surround question as "H".
       {"an arrow key at the mixing rate",
-       {{kCardMenu, "2"}, {"2\n" + kRateMenu, up}, {"\n" + kSurround + "H\n" + kSixteenBit, "N"},
+       {{kCardMenu, "2"}, {"2\n" + kRateMenu, up}, {" \n" + kSurround + "H\n" + kSixteenBit, "N"},
         {"N\n" + kDefaults, "y"}},
        "y\n"},
   };
   for (const DialogPath& path : paths) {
     SCOPED_TRACE(path.name);
-    const ScratchFolder emptyFolder("emberfog-dialog");  // no music there
-    ProgramOnTerminal intro(IntroIn(emptyFolder.Path()));
+    const ScratchFolder folder("emberfog-dialog");
+    std::ofstream("emberfog.dat").close();  // the pictures are never read: the music is missing
+    ProgramOnTerminal intro(IntroIn(folder.Path()));
     ASSERT_TRUE(intro.Valid());
     std::string dialog;
     for (const Step& step : path.steps) {
@@ -102,12 +115,13 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
     const int status = intro.WaitForEnd();
 
     const std::vector<std::string> got = TerminalLines(screen);
-    const std::vector<std::string> expected = TerminalLines(AsTerminalShowsIt(dialog + kAfterDialog));
+    const std::vector<std::string> expected =
+        TerminalLines(AsTerminalShowsIt(dialog + AfterDialogIn(folder.Path())));
     for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
       EXPECT_EQ(i < got.size() ? got[i] : "<missing>", i < expected.size() ? expected[i] : "<extra>")
           << "line " << i + 1;
     }
-    EXPECT_EQ(status, 0) << "not ended by itself with exit code 0";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "not ended by itself with exit code 1";
     const termios mode = intro.Mode();
     EXPECT_EQ(mode.c_lflag, intro.OwnMode().c_lflag);
     EXPECT_EQ(mode.c_iflag, intro.OwnMode().c_iflag);
@@ -115,6 +129,53 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
     EXPECT_EQ(mode.c_cc[VMIN], intro.OwnMode().c_cc[VMIN]);
     EXPECT_EQ(mode.c_cc[VTIME], intro.OwnMode().c_cc[VTIME]);
   }
+}
+
+void ExpectOwnMode(const ProgramOnTerminal& program) {
+  const termios mode = program.Mode();
+  EXPECT_EQ(mode.c_lflag, program.OwnMode().c_lflag);
+  EXPECT_EQ(mode.c_iflag, program.OwnMode().c_iflag);
+  EXPECT_EQ(mode.c_cc[VMIN], program.OwnMode().c_cc[VMIN]);
+  EXPECT_EQ(mode.c_cc[VTIME], program.OwnMode().c_cc[VTIME]);
+}
+
+TEST(IntroOnTerminal, EverySignalThatEndsTheIntroLeavesTheTerminalInItsOwnMode) {
+  // The ends by default: termination, core dump, and the real-time signals.
+  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,   SIGFPE,
+                         SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,  SIGVTALRM,
+                         SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+  for (const int signal : signals) {
+    SCOPED_TRACE(strsignal(signal));
+    const ScratchFolder folder("emberfog-signal");
+    std::ofstream("emberfog.dat").close();  // the data folder, so no other one is taken
+    TerminalLaunch launch = IntroIn(folder.Path());
+    launch.leaveNoCoreFile = true;
+    ProgramOnTerminal intro(launch);
+    ASSERT_TRUE(intro.Valid());
+    ASSERT_TRUE(intro.WaitUntilReading()) << intro.Screen();
+    ::kill(intro.Pid(), signal);
+    const int status = intro.WaitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    ExpectOwnMode(intro);
+  }
+}
+
+TEST(IntroOnTerminal, AClosedOutputDropsTheTextAndTheRunGoesOn) {
+  // `emberfog | head -3`: the reader is gone long before the dialog ends.
+  const ScratchFolder folder("emberfog-pipe");
+  std::ofstream("emberfog.dat").close();  // the data folder, so no other one is taken
+  TerminalLaunch launch = IntroIn(folder.Path());
+  launch.program = "/bin/bash";
+  launch.arguments = {"-c", "\"$0\" | head -3; echo \"intro ended: ${PIPESTATUS[0]}\"", EMBERFOG_BINARY};
+  ProgramOnTerminal shell(launch);
+  ASSERT_TRUE(shell.Valid());
+  ASSERT_TRUE(shell.WaitUntilReading());
+  ASSERT_TRUE(shell.Type("5"));
+  // The music is missing: the kit's error end, code 1, and not SIGPIPE's 141.
+  EXPECT_NE(shell.ScreenUntilClosed().find("intro ended: 1\r\n"), std::string::npos) << shell.Screen();
+  EXPECT_EQ(shell.WaitForEnd(), 0);
+  ExpectOwnMode(shell);
 }
 
 }  // namespace

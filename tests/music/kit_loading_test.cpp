@@ -1,5 +1,6 @@
 // Loading a module through the kit: each failure is the kit's error exit, with its
-// exact line on a cleared text screen and exit code 0.
+// exact line on a cleared text screen and exit code 1; a file that cannot be read is
+// named on a line of its own, with what is wrong with it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -46,7 +47,7 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t length) {
   return bytes;
 }
 
-TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeZero) {
+TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeOne) {
   const std::vector<uint8_t> module = EncodeS3m(JumpingModule());
   std::vector<uint8_t> badOrder = module;
   badOrder[0x60 + 1] = 9;  // a pattern the module does not have
@@ -55,9 +56,9 @@ TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeZero) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;  // empty: no file at all
-    const char* line;
+    std::string line;  // empty: the load succeeds
   } cases[] = {
-      {"missing", {}, "MIDAS Error: File does not exist"},
+      {"missing", {}, "MIDAS Error: File does not exist\n" + TestFilePath("load.s3m") + ": not found"},
       {"text, not a module", std::vector<uint8_t>(200, 'a'), "MIDAS Error: Invalid module file"},
       {"not an S3M signature", notScrm, "MIDAS Error: Invalid module file"},
       {"header cut", Cut(module, 0x50), "MIDAS Error: Invalid module file"},
@@ -65,7 +66,7 @@ TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeZero) {
       {"sample data cut", Cut(module, module.size() - 1), "MIDAS Error: Invalid module file"},
       {"cut in the patterns", Cut(module, PatternOffset(module, 1) + 4), "MIDAS Error: Invalid module file"},
       {"order entry out of range", badOrder, "MIDAS Error: Invalid module file"},
-      {"the whole module loads", module, nullptr},
+      {"the whole module loads", module, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,25 +74,26 @@ TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeZero) {
     ::unlink(path.c_str());
     if (!c.bytes.empty()) WriteFile(path, c.bytes);
     const ChildResult result = LoadInChild(path);
-    EXPECT_EQ(result.exitCode, 0);
-    if (c.line == nullptr) {
+    if (c.line.empty()) {
+      EXPECT_EQ(result.exitCode, 0);
       EXPECT_EQ(result.output, "Testing free memory...OKvideo mode 19\n");
     } else {
+      EXPECT_EQ(result.exitCode, 1);
       // Off a terminal, the switch to text mode only ends the line in hand.
-      EXPECT_EQ(result.output, "Testing free memory...\n" + std::string(c.line) + "\nvideo mode 3\n");
+      EXPECT_EQ(result.output, "Testing free memory...\n" + c.line + "\nvideo mode 3\n");
     }
     ::unlink(path.c_str());
   }
 }
 
-TEST(KitLoading, UnreadableFileIsAReadFailure) {
-  // A directory opens but cannot be read.
+TEST(KitLoading, AFolderIsNamedAndNeverRead) {
   const std::string path = TestFilePath("directory.s3m");
   ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
   const ChildResult result = LoadInChild(path);
   ::rmdir(path.c_str());
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.output, "Testing free memory...\nMIDAS Error: Unable to read file\nvideo mode 3\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "Testing free memory...\nMIDAS Error: Unable to open file\n" + path +
+                               ": is a folder, not a file\nvideo mode 3\n");
 }
 
 }  // namespace

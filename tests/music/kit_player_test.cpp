@@ -1,8 +1,9 @@
 // Our kit on the offline output, playing a module the test writes: the row heard at
 // every retrace, the loop back to the start, cues across the loop, the frames handed
-// out by each retrace, identical renders, and the mixer's 63/64.
+// out by each retrace, identical renders, the mixer's 63/64, and No Sound's silence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -200,3 +201,24 @@ TEST_F(OfflineKit, ReloadingPlaysTheSongAgainFromItsStart) {
 }
 
 }  // namespace
+
+TEST_F(OfflineKit, NoSoundHandsOutSilenceWhileTheSongRunsOnTheClock) {
+  const std::vector<SongRow> song = JumpingModuleRows();
+  for (const char* width : {"o1", "o8"}) {  // 16-bit silence is 0, 8-bit silence is 128
+    audio_.clear();
+    frames_ = 0;
+    SetUpKit({"s5", "m22050", width});
+    LoadMusic(path_.c_str());
+    const uint64_t start = offline::CurrentRetrace();
+    for (uint64_t r = 0; r < 300; ++r) {
+      const SongRow expected = song[r * 44100 / 70 / kJumpingFramesPerRow % song.size()];
+      ASSERT_EQ(Heard().position, expected.position) << width << " retrace " << r;
+      ASSERT_EQ(Heard().row, expected.row) << width << " retrace " << r;
+      VgaWaitRetrace();
+    }
+    ShutdownMusic();
+    EXPECT_EQ(frames_, (offline::CurrentRetrace() * 22050 / 70) - (start * 22050 / 70)) << width;
+    const uint8_t silence = format_.bits == 8 ? 128 : 0;
+    EXPECT_EQ(std::count(audio_.begin(), audio_.end(), silence), ptrdiff_t(audio_.size())) << width;
+  }
+}

@@ -75,7 +75,7 @@ TEST(KitSettings, RefusedOptionsEndWithTheParserLine) {
       KitSetDefaults();
       KitParseOption(c.option);
     });
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, std::string("MIDAS parser error: ") + c.text + "\n");
   }
 }
@@ -116,7 +116,7 @@ TEST(KitSettings, ChosenCardWithoutAnOutputIsAHardwareFailure) {
       ConsoleWriteLine("set up");
       DosExit(0);
     });
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, "MIDAS Error: Sound Device hardware failure\n");
   }
   const ChildResult noSound = RunInChild([] {

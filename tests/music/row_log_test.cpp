@@ -54,24 +54,29 @@ TEST(RowLog, ReaderNeverSeesAMixedPairWhileTheWriterRunsAhead) {
   EXPECT_GT(reads, 0u);
 }
 
-TEST(HeardClock, CountsFromTheHandOverLessWhatTheDeviceHeld) {
+TEST(HeardClock, RunsOnFromTheLastAnchorNeverBackNorPastWhatWasHanded) {
   HeardClock clock;
-  clock.Reset(44100, 512);
+  clock.Reset(44100);
   uint64_t heard = 0;
   EXPECT_FALSE(clock.HeardAt(0, &heard));
   const int64_t t = 1000000000;
-  clock.Publish({4096, 512, t});
+  clock.Publish({t, -300, 4096});  // nothing heard yet: the start stays at frame 0
   ASSERT_TRUE(clock.HeardAt(t, &heard));
-  EXPECT_EQ(heard, 4096u - 512);
+  EXPECT_EQ(heard, 0u);
+  clock.Publish({t, 3584, 4608});
+  ASSERT_TRUE(clock.HeardAt(t, &heard));
+  EXPECT_EQ(heard, 3584u);
   ASSERT_TRUE(clock.HeardAt(t + 10000000, &heard));  // 10 ms: 441 frames
-  EXPECT_EQ(heard, 4096u - 512 + 441);
+  EXPECT_EQ(heard, 3584u + 441);
   ASSERT_TRUE(clock.HeardAt(t + 5000000, &heard));   // never back
-  EXPECT_EQ(heard, 4096u - 512 + 441);
+  EXPECT_EQ(heard, 3584u + 441);
   ASSERT_TRUE(clock.HeardAt(t + 100000000, &heard));  // never past what was handed over
-  EXPECT_EQ(heard, 4096u + 512 - 1);
-  clock.Publish({4608, 512, t + 11600000});
+  EXPECT_EQ(heard, 4608u - 1);
+  clock.Publish({t + 11600000, 4000, 5120});  // a later report that the sink holds more
   ASSERT_TRUE(clock.HeardAt(t + 11600000, &heard));
-  EXPECT_EQ(heard, 4096u + 512 - 1);  // still held: the clock does not step back
+  EXPECT_EQ(heard, 4608u - 1);  // still held: the clock does not step back
+  ASSERT_TRUE(clock.HeardAt(t + 11600000 + 20000000, &heard));
+  EXPECT_EQ(heard, 4000u + 882);
 }
 
 }  // namespace

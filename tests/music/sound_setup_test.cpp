@@ -73,26 +73,30 @@ TEST(SoundSetupDialog, WritesEachCardPathAndPassesItsOptionsInOrder) {
        kCardMenu + "2\n" + kRateMenu + "4\n" + kSurround + "n\n" + kSixteenBit + "N\n" + kDefaults + "n\n" +
            kPortMenu + "8\n" + kIrqMenu + "8\n" + kDmaMenu + "8\n",
        {"defaults", "option s2", "option m32000", "option pE80", "option i14", "option d8", "init"}},
+      // Enter shows as the text screen's glyph for 0Dh; the end of input as a blank.
       {"Windows Sound System, keys off every menu answer as other", "39x\r9x9",
-       kCardMenu + "3\n" + kRateMenu + "9\n" + kSurround + "x\n" + kSixteenBit + "\r\n" + kDefaults + "9\n" +
-           kPortMenu + "x\n" + kIrqMenu + "9\n" + kDmaMenu + "\n",
+       kCardMenu + "3\n" + kRateMenu + "9\n" + kSurround + "x\n" + kSixteenBit + "♪\n" + kDefaults + "9\n" +
+           kPortMenu + "x\n" + kIrqMenu + "9\n" + kDmaMenu + " \n",
        {"defaults", "option s3", "option m22050", "option p220", "option i5", "option d1", "init"}},
       {"Sound Blaster with surround and 16-bit", "45yYy",
        kCardMenu + "4\n" + kRateMenu + "5\n" + kSurround + "y\n" + kSixteenBit + "Y\n" + kDefaults + "y\n",
        {"defaults", "option s4", "option m44100", "option u", "option o1", "init"}},
       {"Sound Blaster, the other menu keys", "46Yy\r576",
-       kCardMenu + "4\n" + kRateMenu + "6\n" + kSurround + "Y\n" + kSixteenBit + "y\n" + kDefaults + "\r\n" +
+       kCardMenu + "4\n" + kRateMenu + "6\n" + kSurround + "Y\n" + kSixteenBit + "y\n" + kDefaults + "♪\n" +
            kPortMenu + "5\n" + kIrqMenu + "7\n" + kDmaMenu + "6\n",
        {"defaults", "option s4", "option m22050", "option u", "option o1", "option p250", "option i13",
         "option d6", "init"}},
       {"No Sound: no further question", "5", kCardMenu + "5\n", {"defaults", "option s5", "init"}},
       {"another key: detection", "x1", kCardMenu + "x\n", {"defaults", "detect", "init"}},
-      {"Enter: detection", "\r", kCardMenu + "\r\n", {"defaults", "detect", "init"}},
-      // A cursor key reads as 0, then its scan code answers the next question.
-      {"arrow key at the card question", std::string("\0H", 2), kCardMenu + "\n", {"defaults", "detect", "init"}},
+      {"Enter: detection", "\r", kCardMenu + "♪\n", {"defaults", "detect", "init"}},
+      // Escape would start a sequence on a terminal: it shows as its glyph.
+      {"Escape: detection", "\x1b", kCardMenu + "←\n", {"defaults", "detect", "init"}},
+      {"a byte of the upper half: detection", "\x9b", kCardMenu + "¢\n", {"defaults", "detect", "init"}},
+      // A cursor key reads as 0, shown as a blank; its scan code answers the next question.
+      {"arrow key at the card question", std::string("\0H", 2), kCardMenu + " \n", {"defaults", "detect", "init"}},
       {"arrow key at the mixing rate", std::string("2\0Hyn", 5) + "y",
-       kCardMenu + "2\n" + kRateMenu + "\n" + kSurround + "H\n" + kSixteenBit + "y\n" + kDefaults + "n\n" +
-           kPortMenu + "y\n" + kIrqMenu + "\n" + kDmaMenu + "\n",
+       kCardMenu + "2\n" + kRateMenu + " \n" + kSurround + "H\n" + kSixteenBit + "y\n" + kDefaults + "n\n" +
+           kPortMenu + "y\n" + kIrqMenu + " \n" + kDmaMenu + " \n",
        {"defaults", "option s2", "option m22050", "option o1", "option p220", "option i5", "option d1",
         "init"}},
   };

@@ -58,4 +58,13 @@ TEST_F(DataFileTest, AShortReadEndsTheRunWithALineThatSaysWhat) {
   EXPECT_EQ(result.output, "emberfog.dat: picture 3 at offset 38508: expected 21537 bytes, read 1492\n");
 }
 
+TEST_F(DataFileTest, AFolderInPlaceOfTheFileIsNamedNotRead) {
+  std::filesystem::create_directory(kDataFileName);
+  const ChildResult result = RunInChild([] {
+    if (!OpenDataFile()) ConsoleWriteLine(DataFileOpenFailure());
+  });
+  EXPECT_EQ(result.output, "emberfog.dat (looked for in " + std::filesystem::current_path().string() +
+                               "): is a folder, not a file\n");
+}
+
 }  // namespace

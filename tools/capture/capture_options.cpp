@@ -1,21 +1,31 @@
 #include "tools/capture/capture_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+
+#include "platform/offline/offline.h"
 
 const char* const kCaptureUsage = R"(usage: emberfog-capture [options]
 Runs the whole intro on a virtual clock and records every frame (70 a second) and
 the music exactly as heard. Frame N is the image shown from retrace N to retrace
 N + 1; frame 0 is the first of the graphics.
 
-  --data DIR             folder holding emberfog.dat and emberfog.s3m (default: .)
+  --data DIR             folder holding emberfog.dat and emberfog.s3m (default:
+                         the first of the current folder, the tool's folder,
+                         <prefix>/share/emberfog and $XDG_DATA_DIRS/emberfog
+                         that holds emberfog.dat)
   --keys KEYS            answers to the sound dialog, one character each
                          (default 45nyy: Sound Blaster, 44,100 Hz, no surround,
                          16-bit, default port; the dialog asks only what the card needs)
   --video FILE           encode an MP4 with ffmpeg (H.264 and AAC)
   --fps 70|60            the video's frame rate (default 70; 60 resamples)
-  --size WxH             the video's size, 4:3 (default 1280x960)
+  --size WxH             the video's size, 4:3 with even sides from 320x240 to
+                         7680x5760 (default 1280x960)
   --png-dir DIR          every frame as DIR/frame-NNNNNN.png
+  --png-size WxH         the PNGs' size, 4:3 from 320x240 to 7680x5760, scaled
+                         as the video is (default 320x200, unscaled)
   --wav FILE             the music as a WAV file
   --frame N=FILE         frame N as a PNG (may be repeated)
   --hashes FILE          a line per frame: N, the music's position:row at its
@@ -26,9 +36,16 @@ N + 1; frame 0 is the first of the graphics.
   --stop-time SECONDS    stop once this much of the intro has run
   --stop-position P:R    stop once the music reaches order position P, row R
   --escape-frame N       press Escape as frame N begins
-  --force                overwrite files that exist
+  --max-time SECONDS     end with an error once the intro has run this long without
+                         ending (default 600; the whole intro takes 115)
+  --force                overwrite files that exist (without it, none is ever
+                         overwritten)
   --quiet                no progress bar
   --help                 this text
+
+Exit codes: 0 done; 1 an output could not be written, ffmpeg failed, a frame or an
+output was never reached, or --max-time was reached; 2 a bad command line; the
+intro's own code when the intro failed (a missing or broken data file).
 )";
 
 namespace {
@@ -43,14 +60,35 @@ bool ParseNumber(const std::string& text, T& value) {
 bool ParseSeconds(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && value >= 0;
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value >= 0;
+}
+
+// The size is checked before any product is formed, so no value can wrap.
+bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height) {
+  constexpr uint32_t kMinWidth = 320, kMaxWidth = 7680;
+  const size_t x = text.find('x');
+  if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) ||
+      !ParseNumber(text.substr(x + 1), height)) {
+    return false;
+  }
+  // H.264 in 4:2:0 needs even sides.
+  return width >= kMinWidth && width <= kMaxWidth && width % 2 == 0 && height % 2 == 0 &&
+         uint64_t(width) * 3 == uint64_t(height) * 4;
+}
+
+// A picture size of 4:3 with even sides, from 320x240 to 7680x5760.
+bool ParsePictureSize(const std::string& text, uint32_t& width, uint32_t& height) {
+  const size_t x = text.find('x');
+  return x != std::string::npos && ParseNumber(text.substr(0, x), width) &&
+         ParseNumber(text.substr(x + 1), height) && width >= 320 && width <= 7680 &&
+         uint64_t(width) * 3 == uint64_t(height) * 4 && width % 2 == 0 && height % 2 == 0;
 }
 
 bool TakesValue(const std::string& name) {
   static constexpr const char* kValueOptions[] = {
       "--data",  "--keys",   "--video", "--fps",        "--size",      "--png-dir",
       "--wav",   "--frame",  "--hashes", "--log",       "--stop-frame", "--stop-time",
-      "--stop-position", "--escape-frame"};
+      "--stop-position", "--escape-frame", "--png-size", "--max-time"};
   for (const char* option : kValueOptions) {
     if (name == option) return true;
   }
@@ -83,7 +121,7 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
       return false;
     }
     const std::string value = argv[++i];
-    bool ok = true;
+    bool ok = !value.empty();
     if (name == "--data") {
       options.dataFolder = value;
     } else if (name == "--keys") {
@@ -93,13 +131,11 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
     } else if (name == "--fps") {
       ok = ParseNumber(value, options.videoFps) && (options.videoFps == 70 || options.videoFps == 60);
     } else if (name == "--size") {
-      const size_t x = value.find('x');
-      ok = x != std::string::npos && ParseNumber(value.substr(0, x), options.videoWidth) &&
-           ParseNumber(value.substr(x + 1), options.videoHeight) &&
-           options.videoWidth * 3 == options.videoHeight * 4 && options.videoWidth >= 320 &&
-           options.videoWidth % 4 == 0;
+      ok = ParseVideoSize(value, options.videoWidth, options.videoHeight);
     } else if (name == "--png-dir") {
       options.pngFolder = value;
+    } else if (name == "--png-size") {
+      ok = ParsePictureSize(value, options.pngWidth, options.pngHeight);
     } else if (name == "--wav") {
       options.wavPath = value;
     } else if (name == "--frame") {
@@ -123,6 +159,8 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
       double seconds = 0;
       ok = ParseSeconds(value, seconds);
       options.stopSeconds = seconds;
+    } else if (name == "--max-time") {
+      ok = ParseSeconds(value, options.maxSeconds) && options.maxSeconds > 0;
     } else if (name == "--stop-position") {
       const size_t colon = value.find(':');
       uint16_t position = 0, row = 0;
@@ -139,5 +177,25 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
       return false;
     }
   }
+  const uint64_t last = LastPossibleFrame(options);
+  for (const FrameRequest& request : options.frames) {
+    if (request.frame > last) {
+      error = "--frame " + std::to_string(request.frame) + " comes after the run's last frame, " +
+              std::to_string(last);
+      return false;
+    }
+  }
   return true;
+}
+
+uint64_t FrameAtSeconds(double seconds) {
+  const double frame = std::ceil(seconds * offline::kRetracesPerSecond);
+  return frame >= 0x1p63 ? UINT64_MAX : uint64_t(frame);
+}
+
+uint64_t LastPossibleFrame(const CaptureOptions& options) {
+  uint64_t last = FrameAtSeconds(options.maxSeconds);
+  if (options.stopFrame) last = std::min(last, *options.stopFrame);
+  if (options.stopSeconds) last = std::min(last, FrameAtSeconds(*options.stopSeconds));
+  return last;
 }

@@ -12,7 +12,7 @@ struct FrameRequest {
 };
 
 struct CaptureOptions {
-  std::string dataFolder = ".";
+  std::string dataFolder;  // empty: the data files are searched for as the intro does
   // Sound Blaster, 44,100 Hz, no surround, 16-bit output, default port, IRQ and DMA.
   std::string dialogKeys = "45nyy";
   std::string videoPath;
@@ -20,6 +20,9 @@ struct CaptureOptions {
   uint32_t videoWidth = 1280;
   uint32_t videoHeight = 960;
   std::string pngFolder;
+  // The PNG pictures' size; 320 x 200 writes the frame unscaled.
+  uint32_t pngWidth = 320;
+  uint32_t pngHeight = 200;
   std::string wavPath;
   std::vector<FrameRequest> frames;
   std::string hashesPath;
@@ -28,6 +31,8 @@ struct CaptureOptions {
   std::optional<double> stopSeconds;
   std::optional<std::pair<uint16_t, uint16_t>> stopPosition;
   std::optional<uint64_t> escapeFrame;
+  // A module that never reaches its cues would keep the intro running for ever.
+  double maxSeconds = 600;
   bool force = false;
   bool quiet = false;
 };
@@ -35,5 +40,10 @@ struct CaptureOptions {
 // Fills `options` from the arguments. On a bad argument returns false with a message
 // in `error`; on --help returns false with an empty `error`.
 bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+
+// The frame at which `seconds` of the intro have run: frame N begins at N / 70 s.
+uint64_t FrameAtSeconds(double seconds);
+// The last frame the run can record: at a stop, or at the --max-time cap.
+uint64_t LastPossibleFrame(const CaptureOptions& options);
 
 extern const char* const kCaptureUsage;

@@ -1,41 +1,48 @@
 #include "tools/capture/capture_session.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/common/data_folder.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
 #include "soundkit/kit.h"
 #include "soundkit/offline_audio.h"
 #include "tools/capture/frame_image.h"
-#include "tools/common/png_writer.h"
+#include "tools/capture/output_file.h"
+#include "tools/capture/output_names.h"
 #include "tools/capture/progress.h"
+#include "tools/capture/temporaries.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_writer.h"
-
-namespace fs = std::filesystem;
+#include "tools/common/png_writer.h"
 
 namespace {
 
 struct Session {
   CaptureOptions options;
+  uint64_t maxFrame = 0;  // the --max-time cap
   std::unique_ptr<VideoEncoder> video;
   WavWriter wav;
-  bool wavOpen = false;
-  std::string wavPath;  // the --wav file, or a temporary one under the video
-  bool wavIsTemporary = false;
-  std::FILE* hashes = nullptr;
+  std::string wavPath;  // the --wav file, or a temporary one for the video
+  bool heardMusic = false;
+  OutputFile hashes;
   uint64_t audioHash = 0xCBF29CE484222325ull;
   std::string log;
   std::unique_ptr<Progress> progress;
   std::string failure;
-  KitPlayInfo heardNow{};         // the music at the newest retrace
-  KitPlayInfo heardAtFrame{};     // the music when the frame on screen began
+  bool ending = false;
+  bool recordedAny = false;
+  uint64_t lastRecorded = 0;
+  std::vector<bool> frameWritten;  // for each --frame request
+  KitPlayInfo heardNow{};          // the music at the newest retrace
+  KitPlayInfo heardAtFrame{};      // the music when the frame on screen began
 };
 
 Session* session = nullptr;
@@ -47,24 +54,44 @@ KitPlayInfo MusicHeard() {
   return *info;
 }
 
-std::string Absolute(const std::string& path) {
-  return path.empty() ? path : fs::absolute(path).string();
-}
-
-bool CheckWritable(const std::string& path, bool force, std::string& error) {
-  if (path.empty() || force || !fs::exists(path)) return true;
-  error = path + " exists; --force overwrites it";
-  return false;
-}
-
 void Fail(const std::string& what) {
   if (session->failure.empty()) session->failure = what;
+}
+
+// An output that cannot go on ends the run at once: the rest would be lost anyway.
+void FailNow(const std::string& what) {
+  Fail(what);
+  if (!session->ending) DosExit(kExitFailure);
+}
+
+std::string LastLine(const std::string& text) {
+  const size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return "(no message)";
+  const size_t newline = text.find_last_of('\n', end);
+  const size_t start = newline == std::string::npos ? 0 : newline + 1;
+  return text.substr(start, end + 1 - start);
+}
+
+// The last step of every end: the temporaries go, and a failure has its one line.
+[[noreturn]] void Conclude(int code) {
+  const Session& s = *session;
+  temporaries::RemoveAll();
+  if (!s.failure.empty()) {
+    std::fprintf(stderr, "emberfog-capture: %s\n", s.failure.c_str());
+    code = kExitFailure;
+  } else if (code != 0) {
+    // The intro's own line went to its console; it is repeated here with the code.
+    std::fprintf(stderr, "emberfog-capture: the intro ended with exit code %d: %s\n", code,
+                 LastLine(s.log).c_str());
+  }
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 bool StopHere(uint64_t frame, const KitPlayInfo& heard) {
   const CaptureOptions& o = session->options;
   if (o.stopFrame && frame >= *o.stopFrame) return true;
-  if (o.stopSeconds && double(frame) / offline::kRetracesPerSecond >= *o.stopSeconds) return true;
+  if (o.stopSeconds && frame >= FrameAtSeconds(*o.stopSeconds)) return true;
   if (o.stopPosition) {
     const auto [position, row] = *o.stopPosition;
     if (heard.position > position || (heard.position == position && heard.row >= row)) {
@@ -74,33 +101,55 @@ bool StopHere(uint64_t frame, const KitPlayInfo& heard) {
   return false;
 }
 
-void NoteMusic(uint64_t, const uint8_t*, const uint8_t*) { session->heardNow = MusicHeard(); }
+void NoteMusic(uint64_t retrace, const uint8_t*, const uint8_t*) {
+  Session& s = *session;
+  s.heardNow = MusicHeard();
+  // The frame before this retrace is the cap's last one; it is recorded right after.
+  if (retrace > s.maxFrame + 1) {
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "the intro did not end within %g s (frame %" PRIu64 "); --max-time sets the limit",
+                  s.options.maxSeconds, s.maxFrame);
+    FailNow(what);
+  }
+}
+
+void WriteFrame(const std::string& path, const RgbImage& rgb) {
+  std::string error;
+  const Session& s = *session;
+  const int width = int(s.options.pngWidth), height = int(s.options.pngHeight);
+  if (!WriteNewFile(path, EncodePng(width, height, rgb), s.options.force, error)) {
+    FailNow(error);
+  }
+}
 
 // Frame n is the image shown from retrace n on; it comes here once it is final.
 void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
   Session& s = *session;
   const KitPlayInfo heard = s.heardAtFrame;
   s.heardAtFrame = s.heardNow;
-  if (s.hashes != nullptr) {
-    std::fprintf(s.hashes, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n", frame,
-                 unsigned(heard.position), unsigned(heard.row), HashBytes(screen, 64000),
-                 HashBytes(dac, 768));
+  s.recordedAny = true;
+  s.lastRecorded = frame;
+  if (s.hashes.IsOpen()) {
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n",
+                                     frame, unsigned(heard.position), unsigned(heard.row),
+                                     HashBytes(screen, 64000), HashBytes(dac, 768));
+    if (!s.hashes.Write(line, size_t(length))) FailNow(s.hashes.Error());
   }
   const bool wanted = s.video || !s.options.pngFolder.empty() || !s.options.frames.empty();
   if (wanted) {
     const RgbImage rgb = ExpandFrame(screen, dac);
-    if (s.video && !s.video->AddFrame(rgb.data())) Fail("ffmpeg stopped taking frames");
-    if (!s.options.pngFolder.empty()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", frame);
-      if (!WritePng((fs::path(s.options.pngFolder) / name).string(), kFrameWidth, kFrameHeight, rgb)) {
-        Fail("cannot write " + std::string(name));
-      }
-    }
-    for (const FrameRequest& request : s.options.frames) {
-      if (request.frame == frame && !WritePng(request.path, kFrameWidth, kFrameHeight, rgb)) {
-        Fail("cannot write " + request.path);
-      }
+    std::string error;
+    if (s.video && !s.video->AddFrame(rgb.data(), error)) FailNow(error);
+    const bool unscaled = s.options.pngWidth == uint32_t(kFrameWidth) && s.options.pngHeight == uint32_t(kFrameHeight);
+    const RgbImage picture = unscaled ? RgbImage{} : ScaleFrame(rgb, int(s.options.pngWidth), int(s.options.pngHeight));
+    const RgbImage& png = unscaled ? rgb : picture;
+    if (!s.options.pngFolder.empty()) WriteFrame(s.options.pngFolder + "/" + FrameFileName(frame), png);
+    for (size_t i = 0; i < s.options.frames.size(); ++i) {
+      if (s.options.frames[i].frame != frame) continue;
+      WriteFrame(s.options.frames[i].path, png);
+      s.frameWritten[i] = true;
     }
   }
   s.progress->Update(frame, heard.position, heard.row);
@@ -111,91 +160,136 @@ void TakeAudio(const offline::AudioFormat& format, const uint8_t* bytes, size_t 
   Session& s = *session;
   const size_t count = frames * format.channels * format.bits / 8;
   s.audioHash = HashBytes(bytes, count, s.audioHash);
-  if (s.wavPath.empty()) return;
-  if (!s.wavOpen) {
-    s.wavOpen = s.wav.Open(s.wavPath, format.rate, format.channels, format.bits);
-    if (!s.wavOpen) {
-      Fail("cannot write " + s.wavPath);
-      s.wavPath.clear();
+  if (s.wavPath.empty() || count == 0) return;
+  if (!s.heardMusic) {
+    s.heardMusic = true;
+    if (!s.wav.Open(s.wavPath, s.options.force, format.rate, format.channels, format.bits)) {
+      FailNow(s.wav.Error());
       return;
     }
   }
-  if (!s.wav.Write(bytes, count)) Fail("cannot write " + s.wavPath);
+  if (!s.wav.Write(bytes, count)) FailNow(s.wav.Error());
 }
 
-void FinishCapture(int) {
+// What the run never reached is a failure: an output asked for and not made.
+void CheckEverythingWasReached() {
+  const Session& s = *session;
+  const CaptureOptions& o = s.options;
+  const std::string ended =
+      s.recordedAny ? "the run ended at frame " + std::to_string(s.lastRecorded)
+                    : std::string("the run ended before the graphics began");
+  for (size_t i = 0; i < o.frames.size(); ++i) {
+    if (!s.frameWritten[i]) {
+      Fail("frame " + std::to_string(o.frames[i].frame) + " was never shown (" + ended + "); " +
+           o.frames[i].path + " was not written");
+    }
+  }
+  if (!s.recordedAny && (s.video || !o.pngFolder.empty())) {
+    Fail("no frame was shown (" + ended + "); nothing was recorded");
+  }
+  if (!o.wavPath.empty() && !s.heardMusic) {
+    Fail("no music was played (" + ended + "); " + o.wavPath + " was not written");
+  }
+}
+
+// The outputs are finished in turn, also after a failure, to keep what was recorded;
+// the video is made only when everything else went well.
+void FinishOutputs(int code) {
   Session& s = *session;
-  s.progress->Finish();
-  if (s.hashes != nullptr) {
-    std::fprintf(s.hashes, "audio %016" PRIx64 "\n", s.audioHash);
-    if (std::fclose(s.hashes) != 0) Fail("cannot write " + s.options.hashesPath);
+  if (s.hashes.IsOpen()) {
+    char line[32];
+    const int length = std::snprintf(line, sizeof line, "audio %016" PRIx64 "\n", s.audioHash);
+    if (!s.hashes.Write(line, size_t(length)) || !s.hashes.Close()) Fail(s.hashes.Error());
   }
-  if (s.wavOpen && !s.wav.Close()) Fail("cannot write " + s.wavPath);
-  if (s.video) {
-    std::string error;
-    if (!s.video->Finish(s.wavOpen ? s.wavPath : std::string(), error)) Fail(error);
-    s.video.reset();
-  }
-  if (s.wavIsTemporary) fs::remove(s.wavPath);
+  if (!s.wav.Close()) Fail(s.wav.Error());
   if (!s.options.logPath.empty()) {
-    std::ofstream logFile(s.options.logPath, std::ios::binary | std::ios::trunc);
-    logFile << s.log;
-    if (!logFile.flush()) Fail("cannot write " + s.options.logPath);
+    std::string error;
+    if (!WriteNewFile(s.options.logPath, std::vector<uint8_t>(s.log.begin(), s.log.end()),
+                      s.options.force, error)) {
+      Fail(error);
+    }
   }
-  if (!s.failure.empty()) {
-    std::fprintf(stderr, "emberfog-capture: %s\n", s.failure.c_str());
-    std::fflush(nullptr);
-    std::_Exit(1);
+  if (code != 0 || !s.failure.empty()) return;
+  CheckEverythingWasReached();
+  if (s.video && s.failure.empty()) {
+    std::string error;
+    if (!s.video->Finish(s.heardMusic ? s.wavPath : std::string(), error)) Fail(error);
   }
+}
+
+void FinishCapture(int code) {
+  Session& s = *session;
+  if (s.ending) return;
+  s.ending = true;
+  s.progress->Finish();
+  FinishOutputs(code);
+  Conclude(code);
 }
 
 }  // namespace
 
-bool StartCapture(const CaptureOptions& given, std::string& error) {
+void EndCaptureWithFailure(const std::string& what) {
+  if (session == nullptr) {
+    temporaries::RemoveAll();
+    std::fprintf(stderr, "emberfog-capture: %s\n", what.c_str());
+    std::fflush(nullptr);
+    std::_Exit(kExitFailure);
+  }
+  Fail(what);
+  session->ending = true;
+  Conclude(kExitFailure);
+}
+
+int StartCapture(const CaptureOptions& given, std::string& error) {
   static Session theSession;
   session = &theSession;
   Session& s = theSession;
   s.options = given;
   CaptureOptions& o = s.options;
+  s.maxFrame = FrameAtSeconds(o.maxSeconds);
+  s.frameWritten.assign(o.frames.size(), false);
+  const uint64_t lastFrame = LastPossibleFrame(o);
 
   // Outputs are named from where the tool was started, before it goes to the data.
+  std::vector<std::string> files;
   for (std::string* path : {&o.videoPath, &o.pngFolder, &o.wavPath, &o.hashesPath, &o.logPath}) {
-    *path = Absolute(*path);
+    if (!MakeAbsolute(*path, error)) return kExitFailure;
+    if (!path->empty() && path != &o.pngFolder) files.push_back(*path);
   }
-  for (FrameRequest& request : o.frames) request.path = Absolute(request.path);
-  for (const std::string* path : {&o.videoPath, &o.wavPath, &o.hashesPath, &o.logPath}) {
-    if (!CheckWritable(*path, o.force, error)) return false;
+  for (FrameRequest& request : o.frames) {
+    if (!MakeAbsolute(request.path, error)) return kExitFailure;
+    files.push_back(request.path);
   }
-  for (const FrameRequest& request : o.frames) {
-    if (!CheckWritable(request.path, o.force, error)) return false;
+  if (!CheckNamesDiffer(files, o.pngFolder, lastFrame, error)) return kExitUsage;
+  for (const std::string& path : files) {
+    if (!CheckOutputName(path, o.force, error)) return kExitFailure;
   }
-  if (!o.pngFolder.empty()) {
-    std::error_code ec;
-    fs::create_directories(o.pngFolder, ec);
-    if (!o.force && fs::exists(fs::path(o.pngFolder) / "frame-000001.png")) {
-      error = o.pngFolder + " holds frames already; --force overwrites them";
-      return false;
-    }
+  if (!o.pngFolder.empty() && !PrepareFrameFolder(o.pngFolder, lastFrame, o.force, error)) {
+    return kExitFailure;
   }
   if (!o.hashesPath.empty()) {
-    s.hashes = std::fopen(o.hashesPath.c_str(), "w");
-    if (s.hashes == nullptr) {
-      error = "cannot write " + o.hashesPath;
-      return false;
+    if (!s.hashes.Create(o.hashesPath, o.force)) {
+      error = s.hashes.Error();
+      return kExitFailure;
     }
+    // Until the run begins, a failure leaves no empty file behind.
+    if (s.hashes.Made()) temporaries::AddFile(o.hashesPath);
   }
   s.wavPath = o.wavPath;
   if (!o.videoPath.empty()) {
-    if (s.wavPath.empty()) {
-      s.wavPath = o.videoPath + ".music.wav";
-      s.wavIsTemporary = true;
-    }
-    s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps);
-    if (!s.video->Start(error)) return false;
+    s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps,
+                                             o.force);
+    if (!s.video->Start(error)) return kExitFailure;
+    if (s.wavPath.empty()) s.wavPath = s.video->TemporaryMusicPath();
   }
-  if (::chdir(o.dataFolder.c_str()) != 0) {
-    error = "cannot go to the data folder " + o.dataFolder;
-    return false;
+  if (!o.dataFolder.empty()) {
+    std::error_code failure;
+    if (!std::filesystem::is_directory(o.dataFolder, failure)) {
+      error = "cannot use the data folder " + o.dataFolder + ": " +
+              (failure ? failure.message() : std::string("not a folder"));
+      return kExitFailure;
+    }
+    UseOnlyDataFolder(o.dataFolder);
   }
   s.progress = std::make_unique<Progress>(!o.quiet);
 
@@ -206,5 +300,6 @@ bool StartCapture(const CaptureOptions& given, std::string& error) {
   offline::AddFrameListener(RecordFrame);
   offline::SetAudioSink(TakeAudio);
   offline::SetExitHook(FinishCapture);
-  return true;
+  temporaries::KeepFile(o.hashesPath);
+  return 0;
 }

@@ -2,52 +2,151 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "tools/capture/output_file.h"
+#include "tools/capture/temporaries.h"
 
 extern char** environ;
 
 namespace {
 
-// Starts `argv` with its standard input at `inputFd` (or unchanged when -1).
-pid_t Spawn(const std::vector<std::string>& args, int inputFd) {
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The extension by which ffmpeg chooses the video's format: an MP4 when there is none.
+std::string ExtensionOf(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  return dot == std::string::npos || dot < path.find_last_of('/') ? ".mp4" : path.substr(dot);
+}
+
+// Where the temporaries go: beside the video, on the same disk. A device or a pipe
+// named with --force has no folder for them; then the system's temporary folder.
+std::string TemporariesFolderFor(const std::string& video) {
+  struct stat status;
+  if (::stat(video.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return FolderOf(video);
+  const char* system = std::getenv("TMPDIR");
+  return system != nullptr && *system == '/' ? system : "/tmp";
+}
+
+// Starts ffmpeg with `args`: its input from `inputFd` (or /dev/null when -1), its output
+// and errors into the log. It has a process group of its own, so Ctrl+C reaches only
+// the capture, which stops it; and every signal at its default action.
+pid_t StartFfmpeg(const std::vector<std::string>& args, int inputFd, int logFd, int& error) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (inputFd >= 0) posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+  if (inputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_adddup2(&actions, logFd, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, logFd, STDERR_FILENO);
+  // Ours are close-on-exec; whatever the capture was handed by its own parent is not
+  // ffmpeg's either.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  temporaries::DefaultSignalsForChild(defaults);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  {
+    temporaries::HeldSignals held;
+    error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    if (error == 0) temporaries::AddProcess(pid);
+  }
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return error == 0 ? pid : -1;
 }
 
-bool Wait(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+// Waits for ffmpeg to end. True when it ended with code 0; else `how` says how it ended.
+bool WaitForFfmpeg(pid_t pid, std::string& how) {
+  siginfo_t info{};
+  // Seen ended but not yet reaped: until it is forgotten, the handler may still stop it.
+  while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) {
+      how = std::string("could not be waited for: ") + std::strerror(errno);
+      return false;
+    }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  temporaries::ForgetProcess(pid);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  if (info.si_code == CLD_EXITED && info.si_status == 0) return true;
+  how = info.si_code == CLD_EXITED ? "ended with code " + std::to_string(info.si_status)
+                                   : std::string("was ended by ") + ::strsignal(info.si_status);
+  return false;
+}
+
+bool CopyFile(const std::string& from, OutputFile& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::vector<uint8_t> piece(1 << 20);
+  ssize_t n = 0;
+  while ((n = ::read(in, piece.data(), piece.size())) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || !to.Write(piece.data(), size_t(n))) break;
+  }
+  ::close(in);
+  return n == 0;
 }
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps)
-    : path_(std::move(path)), picturePath_(path_ + ".pictures.mkv"), width_(width),
-      height_(height), fps_(fps) {}
+VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps,
+                           bool overwrite)
+    : path_(std::move(path)), width_(width), height_(height), fps_(fps), overwrite_(overwrite) {}
 
 VideoEncoder::~VideoEncoder() {
   if (pipe_ >= 0) ::close(pipe_);
-  if (encoder_ > 0) Wait(encoder_);
-  std::remove(picturePath_.c_str());
+  if (log_ >= 0) ::close(log_);
 }
 
+std::string VideoEncoder::TemporaryMusicPath() const { return folder_ + "/music.wav"; }
+
 bool VideoEncoder::Start(std::string& error) {
+  const std::string beside = TemporariesFolderFor(path_);
+  std::string reason;
+  if (!temporaries::MakeFolder(beside + "/.emberfog-capture-", folder_, reason)) {
+    error = "cannot make a temporary folder in " + beside + ": " + reason;
+    return false;
+  }
+  temporaries::AddFile(folder_ + "/pictures.mkv");
+  temporaries::AddFile(TemporaryMusicPath());
+  temporaries::AddFile(folder_ + "/video" + ExtensionOf(path_));
+  std::string logName = beside + "/emberfog-capture-ffmpeg-XXXXXX.log";
+  {
+    temporaries::HeldSignals held;
+    log_ = ::mkostemps(logName.data(), 4, O_APPEND | O_CLOEXEC);
+    if (log_ >= 0) {
+      logPath_ = logName;
+      temporaries::AddFile(logPath_);
+    }
+  }
+  if (log_ < 0) {
+    error = "cannot make a log file for ffmpeg in " + beside + ": " + std::strerror(errno);
+    return false;
+  }
+
   // Sharp pixels at 4:3: each pixel becomes a whole block first (no row doubled where
   // its neighbour is not), then the blocks are scaled smoothly to the final size.
   const uint32_t blockWidth = (width_ + 319) / 320;
@@ -61,29 +160,34 @@ bool VideoEncoder::Start(std::string& error) {
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    error = "cannot make a pipe to ffmpeg";
+    error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
     return false;
   }
-  encoder_ = Spawn({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
-                    "-pix_fmt", "rgb24", "-video_size", "320x200", "-framerate", "70", "-i",
-                    "pipe:0", "-vf", filter, "-c:v", "libx264", "-preset", "superfast", "-crf",
-                    "18", picturePath_},
-                   fds[0]);
+  int spawnError = 0;
+  encoder_ = StartFfmpeg({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
+                          "-pix_fmt", "rgb24", "-video_size", "320x200", "-framerate", "70", "-i",
+                          "pipe:0", "-vf", filter, "-c:v", "libx264", "-preset", "superfast",
+                          "-crf", "18", folder_ + "/pictures.mkv"},
+                         fds[0], log_, spawnError);
   ::close(fds[0]);
   pipe_ = fds[1];
-  if (encoder_ <= 0) {
-    error = "cannot start ffmpeg (is it installed?)";
+  if (encoder_ < 0) {
+    error = std::string("cannot start ffmpeg: ") + std::strerror(spawnError) +
+            (spawnError == ENOENT ? " (is it installed?)" : "");
     return false;
   }
   return true;
 }
 
-bool VideoEncoder::AddFrame(const uint8_t* rgb) {
+bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
   size_t left = 320 * 200 * 3;
   while (left > 0) {
     const ssize_t n = ::write(pipe_, rgb, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      error = Failed("stopped taking frames");
+      return false;
+    }
     rgb += n;
     left -= size_t(n);
   }
@@ -93,20 +197,45 @@ bool VideoEncoder::AddFrame(const uint8_t* rgb) {
 bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
   ::close(pipe_);
   pipe_ = -1;
-  const bool encoded = Wait(encoder_);
+  std::string how;
+  const bool encoded = WaitForFfmpeg(encoder_, how);
   encoder_ = -1;
   if (!encoded) {
-    error = "ffmpeg failed to encode the frames";
+    error = Failed(how + " while encoding the frames");
     return false;
   }
+  const std::string joined = folder_ + "/video" + ExtensionOf(path_);
   std::vector<std::string> mux = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y",
-                                  "-i", picturePath_};
+                                  "-i", folder_ + "/pictures.mkv"};
   if (!wavPath.empty()) mux.insert(mux.end(), {"-i", wavPath, "-c:a", "aac", "-b:a", "192k"});
-  mux.insert(mux.end(), {"-c:v", "copy", "-movflags", "+faststart", path_});
-  const pid_t muxer = Spawn(mux, -1);
-  if (muxer <= 0 || !Wait(muxer)) {
-    error = "ffmpeg failed to write " + path_;
+  mux.insert(mux.end(), {"-c:v", "copy", "-movflags", "+faststart", joined});
+  int spawnError = 0;
+  const pid_t muxer = StartFfmpeg(mux, -1, log_, spawnError);
+  if (muxer < 0) {
+    error = Failed(std::string("could not be started again: ") + std::strerror(spawnError));
     return false;
   }
+  if (!WaitForFfmpeg(muxer, how)) {
+    error = Failed(how + " while joining the pictures and the music");
+    return false;
+  }
+  // The video appears under its own name only now, whole; a copy partly written is
+  // removed like the other temporaries.
+  OutputFile video;
+  if (!video.Create(path_, overwrite_)) {
+    error = video.Error();
+    return false;
+  }
+  if (video.Made()) temporaries::AddFile(path_);
+  if (!CopyFile(joined, video) || !video.Close()) {
+    error = video.Error().empty() ? "cannot read back " + joined : video.Error();
+    return false;
+  }
+  temporaries::KeepFile(path_);
   return true;
+}
+
+std::string VideoEncoder::Failed(const std::string& what) {
+  temporaries::KeepFile(logPath_);
+  return "ffmpeg " + what + "; its messages are in " + logPath_;
 }

@@ -1,6 +1,10 @@
 // An MP4 from the captured frames and music, made by ffmpeg. ffmpeg is started with
 // an argument list, never through a shell. The frames stream to it as they come; the
 // music is laid under them at the end, once all of it has been rendered.
+//
+// Everything in between lives in a private folder beside the video, and ffmpeg's
+// messages go to a log file there too; the video is written under its own name only
+// when it is whole. The log is kept, and named, only when ffmpeg fails.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +15,24 @@
 class VideoEncoder {
  public:
   // 320 x 200 frames at 70 a second become `width` x `height` (4:3) at `fps`.
-  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps);
+  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool overwrite);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
   bool Start(std::string& error);
-  bool AddFrame(const uint8_t* rgb);
+  // Where the music can wait when no --wav file is asked for.
+  std::string TemporaryMusicPath() const;
+  bool AddFrame(const uint8_t* rgb, std::string& error);
   // Ends the picture stream and lays `wavPath` under it (none when empty).
   bool Finish(const std::string& wavPath, std::string& error);
 
  private:
-  std::string path_;
-  std::string picturePath_;
+  std::string Failed(const std::string& what);
+
+  std::string path_, folder_, logPath_;
   uint32_t width_, height_, fps_;
+  bool overwrite_;
   pid_t encoder_ = -1;
-  int pipe_ = -1;
+  int pipe_ = -1, log_ = -1;
 };

@@ -2,23 +2,24 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "tools/capture/output_file.h"
 
 class WavWriter {
  public:
-  WavWriter() = default;
-  ~WavWriter();
-  WavWriter(const WavWriter&) = delete;
-  WavWriter& operator=(const WavWriter&) = delete;
-
-  bool Open(const std::string& path, uint32_t rate, uint16_t channels, uint16_t bitsPerSample);
+  bool Open(const std::string& path, bool overwrite, uint32_t rate, uint16_t channels,
+            uint16_t bitsPerSample);
   // Interleaved samples as the format has them: unsigned 8-bit or signed 16-bit
   // little-endian.
   bool Write(const void* bytes, size_t count);
   bool Close();
 
+  bool IsOpen() const { return file_.IsOpen(); }
+  const std::string& Error() const { return error_.empty() ? file_.Error() : error_; }
+
  private:
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   uint32_t dataBytes_ = 0;
+  std::string error_;
 };

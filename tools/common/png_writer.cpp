@@ -21,7 +21,7 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
   // Each row starts with filter type 0 (none).
   std::vector<uint8_t> raw;
   raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
@@ -32,7 +32,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9) != Z_OK) return false;
+  if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9) != Z_OK) return {};
   packed.resize(packedSize);
 
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -43,7 +43,12 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   PutChunk(png, "IHDR", header);
   PutChunk(png, "IDAT", packed);
   PutChunk(png, "IEND", {});
+  return png;
+}
 
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  const std::vector<uint8_t> png = EncodePng(width, height, rgb);
+  if (png.empty()) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();

@@ -1,33 +1,42 @@
 // make-pictures: draws the five pictures of the data file and writes the file; with
-// --contact-sheet it also writes a PNG of the pictures as their scenes show them.
+// --contact-sheet it also writes a PNG of the pictures as their scenes show them; with
+// --icons the program's icons, cut from the opening picture, and with --window-icon
+// the source that gives the window the same icon.
 //
 //   make-pictures [--quiet] [DATA_FILE] [--contact-sheet SHEET.png [--scale N]]
+//                 [--icons FOLDER] [--window-icon SOURCE.cpp]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "contact_sheet.h"
 #include "data_file_builder.h"
+#include "icon.h"
 #include "pictures.h"
 
 namespace {
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: make-pictures [--quiet] [DATA_FILE] [--contact-sheet SHEET.png [--scale N]]\n");
+               "usage: make-pictures [--quiet] [DATA_FILE] [--contact-sheet SHEET.png [--scale N]]\n"
+               "                     [--icons FOLDER] [--window-icon SOURCE.cpp]\n");
   std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataPath, sheetPath;
+  std::string dataPath, sheetPath, iconFolder, windowIconPath;
   int scale = 1;
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--contact-sheet" && i + 1 < argc) {
       sheetPath = argv[++i];
+    } else if (arg == "--icons" && i + 1 < argc) {
+      iconFolder = argv[++i];
+    } else if (arg == "--window-icon" && i + 1 < argc) {
+      windowIconPath = argv[++i];
     } else if (arg == "--scale" && i + 1 < argc) {
       scale = std::atoi(argv[++i]);
       if (scale < 1 || scale > 4) Usage();
@@ -39,7 +48,7 @@ int main(int argc, char** argv) {
       Usage();
     }
   }
-  if (dataPath.empty() && sheetPath.empty()) Usage();
+  if (dataPath.empty() && sheetPath.empty() && iconFolder.empty() && windowIconPath.empty()) Usage();
 
   const std::vector<BuiltPicture> pictures = BuildPictures();
   if (!quiet) {
@@ -61,6 +70,12 @@ int main(int argc, char** argv) {
   }
   if (!sheetPath.empty() && !WriteContactSheet(sheetPath, pictures, scale)) {
     Fail("cannot write " + sheetPath);
+  }
+  if (!iconFolder.empty() && !WriteIcons(iconFolder, pictures[0].picture)) {
+    Fail("cannot write the icons into " + iconFolder);
+  }
+  if (!windowIconPath.empty() && !WriteWindowIconSource(windowIconPath, pictures[0].picture)) {
+    Fail("cannot write " + windowIconPath);
   }
   return 0;
 }

@@ -1,0 +1,96 @@
+#include "platform/common/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/common/data_folder.h"
+
+namespace {
+
+const char* KindOfNonRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+  if (S_ISCHR(mode)) return "is a character device, not a file";
+  if (S_ISBLK(mode)) return "is a block device, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  return "is not a regular file";
+}
+
+// Leaves errno as it found it: the caller tells the kinds of failure apart by it.
+const char* OpenFailureReason(const char* name, int error) {
+  struct stat link{};
+  struct KeepError {
+    int saved = errno;
+    ~KeepError() { errno = saved; }
+  } keep;
+  switch (error) {
+    case ENOENT:
+      if (::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
+        return "is a symbolic link to something that does not exist";
+      }
+      return "not found";
+    case ENOTDIR: return "not found (a part of its path is not a folder)";
+    case EACCES: case EPERM: return "permission denied";
+    case ELOOP: return "is a loop of symbolic links";
+    case ENAMETOOLONG: return "its name is too long";
+    case EMFILE: case ENFILE: return "too many files are open";
+    case ENOMEM: return "out of memory";
+    default: return std::strerror(error);
+  }
+}
+
+}  // namespace
+
+int OpenRegularFile(const char* name, const char** reason) {
+  // Looked at before the open, so that no device and no FIFO is ever opened; looked at
+  // again after it, in case the name was changed in between.
+  struct stat seen{};
+  if (::stat(name, &seen) != 0) {
+    *reason = OpenFailureReason(name, errno);
+    return -1;
+  }
+  if (!S_ISREG(seen.st_mode)) {
+    *reason = KindOfNonRegular(seen.st_mode);
+    errno = S_ISDIR(seen.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  int fd;
+  while ((fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0 && errno == EINTR) {
+  }
+  if (fd < 0) {
+    *reason = OpenFailureReason(name, errno);
+    return -1;
+  }
+  if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+    *reason = KindOfNonRegular(seen.st_mode);
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  // A regular file's reads never wait; the flag was for the open alone.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+const char* ReadFailureReason(int error) {
+  switch (error) {
+    case EISDIR: return "is a folder, not a file";
+    case EIO: return "an input/output error of the device";
+    case EINVAL: return "the file cannot be read at that offset";
+    default: return std::strerror(error);
+  }
+}
+
+void DescribeFileProblem(char* line, unsigned size, const char* name, const char* reason) {
+  if (std::strchr(name, '/') != nullptr) {
+    std::snprintf(line, size, "%s: %s", name, reason);
+  } else {
+    std::snprintf(line, size, "%s (looked for in %s): %s", name, LookedForIn(name).c_str(), reason);
+  }
+}

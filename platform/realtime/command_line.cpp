@@ -1,0 +1,53 @@
+#include "platform/realtime/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace realtime {
+
+namespace {
+
+bool fullscreen = false;
+
+constexpr const char* kUsage = R"(usage: emberfog [--fullscreen]
+A 1990s-style demoscene intro by Corvexia. It asks for a sound card on this
+terminal, one key per question, then shows its scenes in a window to its music.
+
+  --fullscreen   start in fullscreen
+  --help         this text, then exit
+  --version      the version, then exit
+
+In the window: Escape ends the intro; Alt+Enter or F11 switch fullscreen on and off.
+The data files, emberfog.dat and emberfog.s3m, are taken from the first of the
+current folder, the program's folder, <prefix>/share/emberfog and each
+$XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
+)";
+
+}  // namespace
+
+bool TakeCommandLine(int argc, char** argv, int* exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      *exitCode = 0;
+      return false;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("emberfog " EMBERFOG_VERSION);
+      *exitCode = 0;
+      return false;
+    }
+    if (std::strcmp(argv[i], "--fullscreen") == 0) {
+      fullscreen = true;
+      continue;
+    }
+    std::fprintf(stderr, "emberfog: unknown option: %s\n%s", argv[i], kUsage);
+    *exitCode = 2;
+    return false;
+  }
+  return true;
+}
+
+bool FullscreenRequested() { return fullscreen; }
+
+}  // namespace realtime

@@ -1,0 +1,211 @@
+#include "soundkit/realtime/pulse_output.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+
+#include "soundkit/output_format.h"
+
+namespace {
+
+// How much sound the server holds for us, as time. A deep buffer costs nothing for
+// sync, since the clock knows it, and rides out the stalls of a busy machine; the
+// stream is stopped, not drained, so Escape still silences it at once.
+constexpr uint32_t kBufferedMs = 200;
+// How much the server asks for at a time.
+constexpr uint32_t kRequestMs = 10;
+// How often the server is asked where the stream stands.
+constexpr int64_t kTimingIntervalNs = 20000000;
+
+class Connection {
+ public:
+  ~Connection() { Disconnect(); }
+
+  // Connects to the server named by the environment (PULSE_SERVER) or the user's
+  // own, never starting one.
+  bool Connect() {
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr) return false;
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Emberfog");
+    if (context_ == nullptr) return false;
+    pa_context_set_state_callback(context_, ContextChanged, loop_);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    Lock();
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+      Unlock();
+      return false;
+    }
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) {
+        Unlock();
+        return false;
+      }
+      pa_threaded_mainloop_wait(loop_);
+    }
+    Unlock();
+    return true;
+  }
+
+  void Disconnect() {
+    if (loop_ != nullptr) pa_threaded_mainloop_stop(loop_);
+    if (context_ != nullptr) {
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+      context_ = nullptr;
+    }
+    if (loop_ != nullptr) pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+  }
+
+  void Lock() { pa_threaded_mainloop_lock(loop_); }
+  void Unlock() { pa_threaded_mainloop_unlock(loop_); }
+  void Wait() { pa_threaded_mainloop_wait(loop_); }
+  pa_threaded_mainloop* Loop() const { return loop_; }
+  pa_context* Context() const { return context_; }
+
+ private:
+  static void ContextChanged(pa_context*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  }
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+};
+
+class PulseOutput final : public AudioOutput {
+ public:
+  ~PulseOutput() override { Close(); }
+
+  bool Open(StreamFormat* format, FillFunction fill, HeardClock* clock) override {
+    if (!connection_.Connect()) return false;
+    fill_ = fill;
+    clock_ = clock;
+    rate_ = format->rate;
+    frameBytes_ = size_t(format->channels) * BytesPerSample(format->bits);
+    framesWritten_ = 0;
+    clock_->Reset(rate_);
+
+    const pa_sample_spec spec{format->bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE, rate_, format->channels};
+    connection_.Lock();
+    stream_ = pa_stream_new(connection_.Context(), "Emberfog music", &spec, nullptr);
+    if (stream_ == nullptr) {
+      connection_.Unlock();
+      return false;
+    }
+    pa_stream_set_state_callback(stream_, StreamChanged, this);
+    pa_stream_set_write_callback(stream_, Writable, this);
+    pa_stream_set_latency_update_callback(stream_, LatencyUpdated, this);
+    pa_buffer_attr attributes{};
+    attributes.maxlength = uint32_t(-1);
+    attributes.tlength = uint32_t(BytesFor(kBufferedMs));
+    attributes.prebuf = uint32_t(-1);
+    attributes.minreq = uint32_t(BytesFor(kRequestMs));
+    attributes.fragsize = uint32_t(-1);
+    // Early requests: the sink itself then holds only one request's worth and reports
+    // its own latency finely, while the stream's buffer stays deep.
+    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                         PA_STREAM_EARLY_REQUESTS);
+    bool ready = pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) == 0;
+    while (ready) {
+      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      if (state == PA_STREAM_READY) break;
+      if (!PA_STREAM_IS_GOOD(state)) ready = false;
+      else connection_.Wait();
+    }
+    connection_.Unlock();
+    return ready;
+  }
+
+  void Lock() override { connection_.Lock(); }
+  void Unlock() override { connection_.Unlock(); }
+
+  void Close() override {
+    if (connection_.Loop() == nullptr) return;
+    connection_.Lock();
+    if (stream_ != nullptr) {
+      // Disconnecting drops what the server still holds: the sound stops now.
+      pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+      stream_ = nullptr;
+    }
+    connection_.Unlock();
+    connection_.Disconnect();
+  }
+
+ private:
+  size_t BytesFor(uint32_t milliseconds) const { return size_t(rate_) * milliseconds / 1000 * frameBytes_; }
+
+  static void StreamChanged(pa_stream*, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->connection_.Loop(), 0);
+  }
+
+  static void Writable(pa_stream*, size_t bytes, void* self) { static_cast<PulseOutput*>(self)->Write(bytes); }
+
+  static void LatencyUpdated(pa_stream*, void* self) { static_cast<PulseOutput*>(self)->PublishAnchor(); }
+
+  void Write(size_t bytes) {
+    while (bytes >= frameBytes_) {
+      void* data = nullptr;
+      size_t granted = bytes;
+      if (pa_stream_begin_write(stream_, &data, &granted) < 0 || data == nullptr) return;
+      const size_t frames = std::min(granted, bytes) / frameBytes_;
+      if (frames == 0) {
+        pa_stream_cancel_write(stream_);
+        return;
+      }
+      fill_(static_cast<uint8_t*>(data), frames, framesWritten_);
+      if (pa_stream_write(stream_, data, frames * frameBytes_, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+      framesWritten_ += frames;
+      bytes -= frames * frameBytes_;
+    }
+    // After the fill's rows, so no reader sees a frame whose row is missing.
+    PublishAnchor();
+    AskForTiming();
+  }
+
+  // The server's automatic timing updates grow rare as a stream runs; a sink that
+  // takes its sound in bursts (a pipe, a Bluetooth link) is followed only by asking
+  // often. The answer arrives as a latency update.
+  void AskForTiming() {
+    const int64_t now = HeardClock::NowNs();
+    if (timingAsked_ || now - lastTimingNs_ < kTimingIntervalNs) return;
+    pa_operation* asked = pa_stream_update_timing_info(stream_, TimingArrived, this);
+    if (asked == nullptr) return;
+    pa_operation_unref(asked);
+    timingAsked_ = true;
+    lastTimingNs_ = now;
+  }
+
+  static void TimingArrived(pa_stream*, int, void* self) { static_cast<PulseOutput*>(self)->timingAsked_ = false; }
+
+  // The stream's time is the frame being heard: what the server has read from the
+  // stream less the sink's latency, carried forward to this moment.
+  void PublishAnchor() {
+    pa_usec_t heardUs = 0;
+    if (pa_stream_get_time(stream_, &heardUs) < 0) return;  // no timing yet
+    const int64_t now = HeardClock::NowNs();
+    const int64_t frame = int64_t(heardUs * rate_ / 1000000u);
+    clock_->Publish(HeardAnchor{now, frame, framesWritten_});
+  }
+
+  Connection connection_;
+  pa_stream* stream_ = nullptr;
+  FillFunction fill_ = nullptr;
+  HeardClock* clock_ = nullptr;
+  uint32_t rate_ = 44100;
+  size_t frameBytes_ = 4;
+  uint64_t framesWritten_ = 0;  // the output thread's own, as are the two below
+  bool timingAsked_ = false;
+  int64_t lastTimingNs_ = 0;
+};
+
+}  // namespace
+
+bool PulseOutputAvailable() {
+  Connection connection;
+  return connection.Connect();
+}
+
+std::unique_ptr<AudioOutput> MakePulseOutput() { return std::make_unique<PulseOutput>(); }

@@ -1,0 +1,14 @@
+// The output through a PulseAudio server (or PipeWire's pulse server), with libpulse's
+// asynchronous API on a thread of its own. The server reports how long the sound it
+// holds will take to be heard, the sink's own latency included (a Bluetooth headset's
+// 200 ms as much as a sound card's few): the heard clock is anchored on that report,
+// refreshed with every write and every timing update.
+#pragma once
+
+#include <memory>
+
+#include "soundkit/realtime/audio_output.h"
+
+// Whether a server answers now (connected to and left).
+bool PulseOutputAvailable();
+std::unique_ptr<AudioOutput> MakePulseOutput();

@@ -1,0 +1,13 @@
+// The check that a module file is a whole S3M before the player is given it, on any
+// bytes: it must answer without reading outside them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "soundkit/module_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> bytes(data, data + size);
+  IsCompleteS3m(bytes);
+  return 0;
+}

@@ -1,0 +1,47 @@
+// What a capture holds only while it runs: temporary files, a private folder for them,
+// and the ffmpeg processes. All of it is undone on every end: a normal one, a failure,
+// and a signal that would end the process (the files go, ffmpeg is stopped, and the
+// signal then ends the process as it would have).
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace temporaries {
+
+// From here on the signals that end a process are caught (those not ignored already).
+// SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe or past the size limit
+// fails as an error instead.
+void CatchEndingSignals();
+// The signals a started program must get back at their default action.
+void DefaultSignalsForChild(sigset_t& defaults);
+
+// While one lives, the ending signals wait: a process started and listed in that
+// time cannot be missed by the handler.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// A new folder, its name `prefix` and six random characters, removed at the end
+// (once empty). On failure `error` gives the reason.
+bool MakeFolder(const std::string& prefix, std::string& folder, std::string& error);
+// A file removed at the end, unless kept.
+void AddFile(const std::string& path);
+void KeepFile(const std::string& path);
+// A process stopped (SIGKILL) at a failed end or a signal, unless forgotten first.
+void AddProcess(pid_t pid);
+void ForgetProcess(pid_t pid);
+
+// Stops the processes still listed, waits for them, and removes the files and folders.
+void RemoveAll();
+
+}  // namespace temporaries

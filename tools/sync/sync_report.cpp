@@ -1,0 +1,360 @@
+// Compares what was heard with what the intro reported and showed. Reads a recording
+// of the sink (44,100 Hz s16 stereo) with its steady-clock stamps, the kit's answer
+// log, the window's present log, and the module; renders the module as the kit does
+// (one frame a read) and finds the first frame of every row in the recording by exact
+// alignment (1 LSB allowed). Prints a table and a last line:
+//   sync: rows median X ms, p95 Y ms, max Z ms; cue images A to B ms after their rows; underruns U
+//
+//   sync-report --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE
+//               [--escape NS] [--unreported-us US] [--gain G] [--surround]
+//
+// --unreported-us: latency after the sink that the intro cannot know of (the drain of
+// a pipe sink into the recorded one), taken off when each frame was heard.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "soundkit/module_player.h"
+#include "soundkit/output_format.h"
+
+namespace {
+
+constexpr uint32_t kRate = 44100;
+constexpr double kNsPerFrame = 1e9 / kRate;
+constexpr double kRetraceNs = 1e9 / 70;
+constexpr size_t kWindowFrames = 1024;       // compared at each row's first frame
+constexpr size_t kLeastLoudSamples = 64;     // a window quieter than this cannot be placed
+constexpr int64_t kSearchAheadFrames = 3 * int64_t(kRate);
+
+struct Options {
+  std::string module, recording, stamps, heard, presents;
+  std::optional<long long> escapeNs;
+  double unreportedUs = 0;
+  float gain = 63.0f / 64.0f;
+  bool surround = false;
+};
+
+struct Answer {
+  long long askNs, forNs;
+  long long frame;  // module frame reported heard at forNs
+  int position, row;
+};
+
+struct Present {
+  long long ns;
+  long long retrace;
+};
+
+// A moment the intro shows something new because the song reached a row.
+struct Cue {
+  int position, row;
+  int lag;  // retraces from the one in which the scene asked to the image that shows it
+  const char* what;
+};
+
+// The scenes' visible cues. The point cloud and the melting disk draw into a buffer
+// that reaches the screen after the next retrace; the others change the screen itself.
+const Cue kCues[] = {
+    {2, 0, 1, "top band appears"},      {2, 32, 1, "bottom band appears"},
+    {3, 0, 1, "bands go"},              {3, 63, 0, "point cloud ends"},
+    {4, 0, 1, "melting disk begins"},   {4, 16, 1, "picture over the melt"},
+    {5, 16, 0, "spray begins"},         {14, 0, 0, "overlay leaves the spray"},
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "sync-report: %s\n", message.c_str());
+  std::exit(1);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--surround") {
+      options.surround = true;
+      continue;
+    }
+    if (i + 1 >= argc) Fail("missing value for " + name);
+    const std::string value = argv[++i];
+    if (name == "--module") options.module = value;
+    else if (name == "--recording") options.recording = value;
+    else if (name == "--stamps") options.stamps = value;
+    else if (name == "--heard") options.heard = value;
+    else if (name == "--presents") options.presents = value;
+    else if (name == "--escape") options.escapeNs = std::stoll(value);
+    else if (name == "--unreported-us") options.unreportedUs = std::stod(value);
+    else if (name == "--gain") options.gain = std::stof(value);
+    else Fail("unknown option " + name);
+  }
+  if (options.module.empty() || options.recording.empty() || options.stamps.empty() ||
+      options.heard.empty() || options.presents.empty()) {
+    Fail("usage: --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE "
+         "[--escape NS] [--unreported-us US] [--gain G] [--surround]");
+  }
+  return options;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<int16_t> ReadSamples(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  const size_t at = std::min(values.size() - 1, size_t(std::ceil(fraction * double(values.size()))) - 1);
+  return values[at];
+}
+
+// When each recording frame was heard, on the steady clock: each stamp says the next
+// frame to read was heard at the stamp less the latency. The sink runs on its own clock,
+// a little off the steady clock's rate, so a line is fitted: its slope is the median of
+// the slopes between stamps half the recording apart (a stalled reader moves single
+// stamps, not the line), its start the median of what the stamps then say.
+struct RecordingClock {
+  double startNs;
+  double nsPerFrame;
+  double At(double frame) const { return startNs + frame * nsPerFrame; }
+  double FrameAt(double ns) const { return (ns - startNs) / nsPerFrame; }
+};
+
+RecordingClock FitRecordingClock(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::pair<double, double>> heard;  // frame, steady ns
+  unsigned long long frames;
+  long long ns, latencyUs;
+  while (in >> frames >> ns >> latencyUs) heard.emplace_back(double(frames), double(ns) - double(latencyUs) * 1000.0);
+  if (heard.size() < 4) Fail("too few stamps in " + path);
+  const size_t half = heard.size() / 2;
+  std::vector<double> slopes;
+  for (size_t i = 0; i + half < heard.size(); ++i) {
+    slopes.push_back((heard[i + half].second - heard[i].second) / (heard[i + half].first - heard[i].first));
+  }
+  const double nsPerFrame = Median(slopes);
+  std::vector<double> starts;
+  for (const auto& [frame, at] : heard) starts.push_back(at - frame * nsPerFrame);
+  return RecordingClock{Median(starts), nsPerFrame};
+}
+
+struct Reference {
+  std::vector<int16_t> samples;  // stereo
+  std::vector<RowStart> rows;
+};
+
+// The module as the kit renders it: one frame a read, converted as the kit converts.
+Reference Render(const Options& options, size_t frames) {
+  ModulePlayer player(ReadBytes(options.module));
+  player.Start(RenderSettings{kRate, 2, options.gain, options.surround});
+  Reference reference;
+  reference.samples.resize(frames * 2);
+  float mixed[2];
+  for (size_t i = 0; i < frames; ++i) {
+    RowStart started;
+    if (player.RenderFrame(mixed, &started)) reference.rows.push_back(RowStart{i, started.position, started.row});
+    ConvertSamples(mixed, 2, 16, reinterpret_cast<uint8_t*>(&reference.samples[i * 2]));
+  }
+  return reference;
+}
+
+bool Matches(const std::vector<int16_t>& recording, const std::vector<int16_t>& reference, int64_t at,
+             size_t from, size_t frames) {
+  if (at < 0 || size_t(at) + frames > recording.size() / 2) return false;
+  const int16_t* heard = &recording[size_t(at) * 2];
+  const int16_t* made = &reference[from * 2];
+  for (size_t i = 0; i < frames * 2; ++i) {
+    if (std::abs(int(heard[i]) - int(made[i])) > 1) return false;
+  }
+  return true;
+}
+
+size_t LoudSamples(const std::vector<int16_t>& reference, size_t from, size_t frames) {
+  size_t loud = 0;
+  for (size_t i = from * 2; i < (from + frames) * 2; ++i) loud += std::abs(int(reference[i])) > 1;
+  return loud;
+}
+
+// Where each row's first frame lies in the recording: the offset from module frames to
+// recording frames, or none when the row could not be placed. The offset only grows
+// at an underrun, when the server plays silence until the stream has refilled.
+std::vector<std::optional<int64_t>> PlaceRows(const std::vector<int16_t>& recording, const Reference& reference) {
+  std::vector<std::optional<int64_t>> offsets(reference.rows.size());
+  const int64_t recordedFrames = int64_t(recording.size() / 2);
+  std::optional<int64_t> last;
+  for (size_t i = 0; i < reference.rows.size(); ++i) {
+    const size_t from = reference.rows[i].frame;
+    const size_t frames = std::min(kWindowFrames, reference.samples.size() / 2 - from);
+    if (frames < kWindowFrames / 2 || LoudSamples(reference.samples, from, frames) < kLeastLoudSamples) continue;
+    int64_t first = 0, end = recordedFrames - int64_t(from);  // the first row: anywhere
+    if (last) {
+      if (Matches(recording, reference.samples, int64_t(from) + *last, from, frames)) {
+        offsets[i] = *last;
+        continue;
+      }
+      first = *last - int64_t(kRate) / 2;
+      end = std::min(end, *last + kSearchAheadFrames);
+    }
+    for (int64_t offset = first; offset < end; ++offset) {
+      if (Matches(recording, reference.samples, int64_t(from) + offset, from, frames)) {
+        offsets[i] = offset;
+        last = offset;
+        break;
+      }
+    }
+  }
+  return offsets;
+}
+
+std::vector<Answer> ReadAnswers(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<Answer> answers;
+  Answer a;
+  while (in >> a.askNs >> a.forNs >> a.frame >> a.position >> a.row) answers.push_back(a);
+  return answers;
+}
+
+std::vector<Present> ReadPresents(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<Present> presents;
+  Present p;
+  while (in >> p.ns >> p.retrace) presents.push_back(p);
+  return presents;
+}
+
+bool Before(int p1, int r1, int p2, int r2) { return p1 < p2 || (p1 == p2 && r1 < r2); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  const std::vector<int16_t> recording = ReadSamples(options.recording);
+  RecordingClock recordingClock = FitRecordingClock(options.stamps);
+  recordingClock.startNs -= options.unreportedUs * 1000.0;
+  const std::vector<Answer> answers = ReadAnswers(options.heard);
+  const std::vector<Present> presents = ReadPresents(options.presents);
+  if (answers.empty()) Fail("no answers in " + options.heard);
+  auto recordingNs = [&](double frame) { return recordingClock.At(frame); };
+
+  // Render as far as the recording could hold the song.
+  const Reference reference = Render(options, recording.size() / 2);
+  const std::vector<std::optional<int64_t>> offsets = PlaceRows(recording, reference);
+
+  size_t placed = 0, underruns = 0;
+  std::optional<int64_t> previous;
+  for (const auto& offset : offsets) {
+    if (!offset) continue;
+    ++placed;
+    if (previous && *offset != *previous) ++underruns;
+    previous = offset;
+  }
+  if (placed == 0) Fail("no row of the song was found in the recording");
+
+  // A row is clean when it and the next were placed with the same offset: nothing
+  // was lost or inserted while it played.
+  std::vector<std::pair<int64_t, size_t>> cleanStarts;  // recording frame of a clean row, its index
+  for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+    if (offsets[i] && offsets[i + 1] && *offsets[i] == *offsets[i + 1]) {
+      cleanStarts.emplace_back(int64_t(reference.rows[i].frame) + *offsets[i], i);
+    }
+  }
+
+  // (a) The clock: each answer against the frame being heard at its moment.
+  std::vector<double> errors, magnitudes;
+  for (const Answer& answer : answers) {
+    const int64_t heardAt = int64_t(std::llround(recordingClock.FrameAt(double(answer.forNs))));
+    auto after = std::upper_bound(cleanStarts.begin(), cleanStarts.end(), std::pair{heardAt, SIZE_MAX});
+    if (after == cleanStarts.begin()) continue;
+    const size_t row = std::prev(after)->second;
+    const int64_t rowEnd = int64_t(reference.rows[row + 1].frame) + *offsets[row];
+    if (heardAt >= rowEnd) continue;  // between a clean row and one that was not
+    const double error = double(answer.frame - (heardAt - *offsets[row])) * 1000.0 / kRate;
+    errors.push_back(error);
+    magnitudes.push_back(std::fabs(error));
+  }
+
+  // (b) The screen: the clock's start from the presents (the earliest present of each
+  // retrace's image bounds it), then each cue's first image against its row.
+  double clockStartNs = INFINITY;
+  for (const Present& p : presents) clockStartNs = std::min(clockStartNs, double(p.ns) - double(p.retrace) * kRetraceNs);
+  const auto firstPlaced = std::find_if(offsets.begin(), offsets.end(), [](const auto& o) { return o.has_value(); });
+  const size_t firstRow = size_t(firstPlaced - offsets.begin());
+  const double songStartNs = recordingNs(double(**firstPlaced)) + double(reference.rows[firstRow].frame) * kNsPerFrame;
+  std::printf("%-40s %8s %10s %11s\n", "cue (position, row)", "heard s", "image of", "shown after");
+  std::vector<double> lateness;
+  for (const Cue& cue : kCues) {
+    auto row = std::find_if(reference.rows.begin(), reference.rows.end(), [&](const RowStart& r) {
+      return !Before(r.position, r.row, cue.position, cue.row);
+    });
+    if (row == reference.rows.end()) continue;
+    const size_t index = size_t(row - reference.rows.begin());
+    std::optional<int64_t> offset;  // the row's own, else the nearest placed before it
+    for (size_t i = index + 1; i-- > 0 && !offset;) offset = offsets[i];
+    if (!offset) continue;
+    const double heardNs = recordingNs(double(int64_t(row->frame) + *offset));
+    auto asked = std::find_if(answers.begin(), answers.end(), [&](const Answer& a) {
+      return !Before(a.position, a.row, cue.position, cue.row) && a.position >= 1;
+    });
+    if (asked == answers.end() || presents.empty()) continue;
+    const long long retrace = (long long)std::floor((double(asked->askNs) - clockStartNs) / kRetraceNs) + cue.lag;
+    auto shown = std::find_if(presents.begin(), presents.end(), [&](const Present& p) { return p.retrace >= retrace; });
+    if (shown == presents.end()) continue;
+    const double after = (double(shown->ns) - heardNs) / 1e6;
+    lateness.push_back(after);
+    char name[64];
+    std::snprintf(name, sizeof name, "(%d, %d) %s", cue.position, cue.row, cue.what);
+    std::printf("%-40s %8.3f %10lld %8.1f ms\n", name, (heardNs - songStartNs) / 1e9, shown->retrace, after);
+  }
+
+  std::vector<double> presentDelays;
+  for (const Present& p : presents) presentDelays.push_back((double(p.ns) - clockStartNs) / 1e6 - double(p.retrace) * kRetraceNs / 1e6);
+  std::printf("\nimages presented after their retrace began: median %.1f ms, p95 %.1f ms (the earliest counted as 0)\n",
+              Median(presentDelays), Percentile(presentDelays, 0.95));
+  std::printf("the sink's clock against the steady clock: %+.0f ppm\n", (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
+  std::printf("rows placed in the recording: %zu of %zu (%zu clean)\n", placed, reference.rows.size(),
+              cleanStarts.size());
+  std::printf("clock answers compared: %zu of %zu; error (+: ahead of what was heard): median %+.2f ms\n",
+              errors.size(), answers.size(), Median(errors));
+  std::printf("|error|: median %.2f ms, p95 %.2f ms, max %.2f ms\n", Median(magnitudes),
+              Percentile(magnitudes, 0.95), magnitudes.empty() ? NAN : *std::max_element(magnitudes.begin(), magnitudes.end()));
+  if (options.escapeNs) {
+    int64_t lastLoud = -1;
+    for (int64_t i = int64_t(recording.size() / 2) - 1; i >= 0; --i) {
+      if (recording[size_t(i) * 2] != 0 || recording[size_t(i) * 2 + 1] != 0) {
+        lastLoud = i;
+        break;
+      }
+    }
+    if (lastLoud >= 0) {
+      std::printf("sound stopped %.1f ms after Escape\n", (recordingNs(double(lastLoud + 1)) - double(*options.escapeNs)) / 1e6);
+    }
+  }
+  const double earliest = lateness.empty() ? NAN : *std::min_element(lateness.begin(), lateness.end());
+  const double latest = lateness.empty() ? NAN : *std::max_element(lateness.begin(), lateness.end());
+  std::printf("sync: rows median %.1f ms, p95 %.1f ms, max %.1f ms; cue images %.1f to %.1f ms after their rows; "
+              "underruns %zu\n",
+              Median(magnitudes), Percentile(magnitudes, 0.95),
+              magnitudes.empty() ? NAN : *std::max_element(magnitudes.begin(), magnitudes.end()), earliest, latest,
+              underruns);
+  return 0;
+}
