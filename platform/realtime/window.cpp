@@ -1,18 +1,19 @@
 // The window runs on a presenter thread of its own, which owns everything SDL video:
-// the window, its events, the renderer and the textures.
+// the window, its events and how it draws (window_drawing.h).
 //
 // Why a thread: the retraces come at 70 Hz from our own clock, while the monitor
 // refreshes at whatever rate it has (60, 144 Hz...). A present that waits for the
 // monitor's vertical sync would, on the main flow, tie the effects' pace to the
 // monitor. So the main flow only drops each retrace's image into a one-slot mailbox
-// and goes on; the presenter takes the newest image, draws it and presents with vsync
-// (no tearing). On a 60 Hz monitor an image that is overtaken before the next refresh
+// and goes on; the presenter takes the newest image, draws it and presents, with
+// vsync where there is a GPU (no tearing). On a 60 Hz monitor an image that is overtaken before the next refresh
 // is never shown; on a 144 Hz monitor an image stays up for two refreshes; the pace
 // of the effects is 70 Hz either way. The thread never calls into the system's code:
 // key bytes go back through a queue that the main flow empties when it waits.
 #include "platform/realtime/window.h"
 
 #include <SDL2/SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -26,8 +27,10 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/realtime/clock.h"
 #include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
+#include "platform/realtime/window_drawing.h"
 #include "platform/realtime/window_geometry.h"
 #include "platform/realtime/window_icon.h"
 
@@ -36,15 +39,12 @@ namespace realtime {
 namespace {
 
 constexpr const char* kWindowTitle = "Emberfog";
-constexpr int kImagePixels = kImageWidth * kImageHeight;
 // How long the presenter waits for an image before it looks at the window's events.
 constexpr std::chrono::milliseconds kEventPollInterval{8};
-
-struct Image {
-  std::array<uint8_t, kImagePixels> pixels{};
-  std::array<uint32_t, 256> colours{};  // ARGB8888
-  uint64_t retrace = 0;                  // the retrace it was finished at
-};
+// An image that only repeats the one on the screen, at a later retrace, waits this
+// long before it is put up again: the frame being drawn for that retrace usually
+// overtakes it, and then only that frame is presented.
+constexpr std::chrono::nanoseconds kRepeatDelay{kNanosecondsPerSecond / int64_t(kRetracesPerSecond) / 2};
 
 // Shared between the main flow and the presenter, under `mutex`.
 std::mutex mutex;
@@ -52,6 +52,7 @@ std::condition_variable changed;
 enum class PresenterState { Stopped, Starting, Running, Failed };
 PresenterState state = PresenterState::Stopped;
 std::string failure;
+std::string drawingWay;
 bool stopRequested = false;
 std::unique_ptr<Image> newestImage = std::make_unique<Image>();
 bool imageWaiting = false;
@@ -63,13 +64,9 @@ std::atomic<uint64_t> presentedImages{0};
 // The presenter's own: what SDL gives it and the image it shows.
 struct Presentation {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* image = nullptr;       // 320x200, the shown image
-  SDL_Texture* preScaled = nullptr;   // whole multiples of 320x200
-  Size preScaledSize{0, 0};
-  int largestTexture = 0;
+  WindowDrawing drawing;
   std::unique_ptr<Image> shown = std::make_unique<Image>();
-  std::array<uint32_t, kImagePixels> argb{};
+  std::unique_ptr<Image> taken = std::make_unique<Image>();
 };
 
 uint32_t ExpandToArgb(const uint8_t* rgb6) {
@@ -87,13 +84,6 @@ void ToggleFullscreen(SDL_Window* window) {
   const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
-}
-
-void DropTextures(Presentation& presentation) {
-  if (presentation.preScaled != nullptr) SDL_DestroyTexture(presentation.preScaled);
-  if (presentation.image != nullptr) SDL_DestroyTexture(presentation.image);
-  presentation.preScaled = presentation.image = nullptr;
-  presentation.preScaledSize = {0, 0};
 }
 
 // Handles the window's events; true when the picture must be drawn again.
@@ -125,7 +115,7 @@ bool HandleEvents(Presentation& presentation) {
         redraw = true;  // resized, exposed, moved to another monitor...
         break;
       case SDL_RENDER_DEVICE_RESET:
-        DropTextures(presentation);
+        presentation.drawing.DropTextures();
         redraw = true;
         break;
       case SDL_RENDER_TARGETS_RESET:
@@ -138,52 +128,10 @@ bool HandleEvents(Presentation& presentation) {
   return redraw;
 }
 
-bool EnsureTextures(Presentation& presentation, Size preScaledSize) {
-  if (presentation.image == nullptr) {
-    presentation.image = SDL_CreateTexture(presentation.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kImageWidth, kImageHeight);
-    if (presentation.image == nullptr) return false;
-    SDL_SetTextureScaleMode(presentation.image, SDL_ScaleModeNearest);
-  }
-  if (presentation.preScaled == nullptr || !(presentation.preScaledSize == preScaledSize)) {
-    if (presentation.preScaled != nullptr) SDL_DestroyTexture(presentation.preScaled);
-    presentation.preScaled = SDL_CreateTexture(presentation.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, preScaledSize.width,
-                                          preScaledSize.height);
-    if (presentation.preScaled == nullptr) return false;
-    SDL_SetTextureScaleMode(presentation.preScaled, SDL_ScaleModeLinear);
-    presentation.preScaledSize = preScaledSize;
-  }
-  return true;
-}
-
-void Draw(Presentation& presentation) {
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(presentation.renderer, &outputWidth, &outputHeight);
-  const Rect shown = AspectRect(outputWidth, outputHeight);
-  if (shown.width <= 0 || shown.height <= 0) return;  // minimised
-  if (!EnsureTextures(presentation, PreScaledSize(shown.width, shown.height, presentation.largestTexture))) {
-    return;
-  }
-
-  const Image& image = *presentation.shown;
-  for (int i = 0; i < kImagePixels; ++i) presentation.argb[i] = image.colours[image.pixels[i]];
-  SDL_UpdateTexture(presentation.image, nullptr, presentation.argb.data(), kImageWidth * 4);
-
-  // Whole-factor nearest-neighbour enlargement: every pixel becomes the same block.
-  SDL_SetRenderTarget(presentation.renderer, presentation.preScaled);
-  SDL_RenderCopy(presentation.renderer, presentation.image, nullptr, nullptr);
-  SDL_SetRenderTarget(presentation.renderer, nullptr);
-
-  // Then a smooth scale by less than one step to the 4:3 rectangle, bars black.
-  SDL_SetRenderDrawColor(presentation.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(presentation.renderer);
-  const SDL_Rect to{shown.x, shown.y, shown.width, shown.height};
-  SDL_RenderCopy(presentation.renderer, presentation.preScaled, nullptr, &to);
-  SDL_RenderPresent(presentation.renderer);  // waits for the monitor's vertical sync
+void Present(Presentation& presentation, bool imageChanged, bool windowChanged) {
+  if (!presentation.drawing.Present(*presentation.shown, imageChanged, windowChanged)) return;
   presentedImages.fetch_add(1, std::memory_order_relaxed);
-  LogPresent(image.retrace);
+  LogPresent(presentation.shown->retrace);
 }
 
 bool Named(const char* variable) {
@@ -223,40 +171,36 @@ bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* 
   SDL_DisplayMode desktop{};
   Size size = DefaultWindowSize(0, 0);
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = DefaultWindowSize(desktop.w, desktop.h);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    size.width, size.height,
-                                    SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                    size.width, size.height, flags | WindowDrawing::WindowFlags());
+  if (presentation.window == nullptr) {
+    // No OpenGL at all: a plain window, drawn on the CPU.
+    presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.width, size.height, flags);
+  }
   if (presentation.window == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   ShowWindowIcon(presentation.window);
-  presentation.renderer = SDL_CreateRenderer(presentation.window, -1,
-                                        SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (presentation.renderer == nullptr) {
-    // No renderer with vsync (a virtual display, say): draw without it.
-    presentation.renderer = SDL_CreateRenderer(presentation.window, -1, SDL_RENDERER_TARGETTEXTURE);
-  }
-  if (presentation.renderer == nullptr) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
+  std::string reason;
+  if (!presentation.drawing.Open(presentation.window, &reason)) {
+    *error = "cannot open a window: " + reason;
     return false;
   }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(presentation.renderer, &info);
-  presentation.largestTexture = std::min(info.max_texture_width, info.max_texture_height);
-  if (presentation.largestTexture <= 0) presentation.largestTexture = 4096;  // no limit stated
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   return true;
 }
 
 void ClosePresentation(Presentation& presentation) {
-  DropTextures(presentation);
-  if (presentation.renderer != nullptr) SDL_DestroyRenderer(presentation.renderer);
+  presentation.drawing.Close();
   if (presentation.window != nullptr) SDL_DestroyWindow(presentation.window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void RunPresenter(bool fullscreen) {
+  pthread_setname_np(pthread_self(), "presenter");  // for per-thread CPU figures
   Presentation presentation;
   std::string error;
   const bool opened = OpenPresentation(presentation, fullscreen, &error);
@@ -264,6 +208,7 @@ void RunPresenter(bool fullscreen) {
     std::lock_guard lock(mutex);
     state = opened ? PresenterState::Running : PresenterState::Failed;
     failure = error;
+    drawingWay = opened ? presentation.drawing.Way() : "";
   }
   changed.notify_all();
   if (!opened) {
@@ -272,21 +217,44 @@ void RunPresenter(bool fullscreen) {
   }
   OpenPresentLog();
 
-  Draw(presentation);  // black until the first image comes
+  Present(presentation, true, true);  // black until the first image comes
+  uint64_t repeatRetrace = 0;  // a later retrace whose image, unchanged, waits to be put up again
+  std::chrono::steady_clock::time_point repeatAt;
   for (;;) {
     bool newImage = false;
     {
       std::unique_lock lock(mutex);
-      changed.wait_for(lock, kEventPollInterval, [] { return imageWaiting || stopRequested; });
+      auto wakeAt = std::chrono::steady_clock::now() + kEventPollInterval;
+      if (repeatRetrace != 0) wakeAt = std::min(wakeAt, repeatAt);
+      changed.wait_until(lock, wakeAt, [] { return imageWaiting || stopRequested; });
       if (stopRequested) break;
       if (imageWaiting) {
-        std::swap(presentation.shown, newestImage);
+        std::swap(presentation.taken, newestImage);
         imageWaiting = false;
         newImage = true;
       }
     }
-    const bool redraw = HandleEvents(presentation);
-    if (newImage || redraw) Draw(presentation);
+    const bool windowChanged = HandleEvents(presentation);
+    bool imageChanged = false;
+    if (newImage) {
+      const Image& taken = *presentation.taken;
+      const Image& shown = *presentation.shown;
+      imageChanged = taken.pixels != shown.pixels || taken.colours != shown.colours;
+      if (imageChanged) {
+        std::swap(presentation.shown, presentation.taken);
+        repeatRetrace = 0;
+      } else if (taken.retrace > shown.retrace) {
+        if (repeatRetrace == 0) repeatAt = std::chrono::steady_clock::now() + kRepeatDelay;
+        repeatRetrace = std::max(repeatRetrace, taken.retrace);
+      }
+    }
+    if (!imageChanged && repeatRetrace != 0 && std::chrono::steady_clock::now() >= repeatAt) {
+      presentation.shown->retrace = repeatRetrace;
+      repeatRetrace = 0;
+      Present(presentation, false, windowChanged);
+    } else if (imageChanged || windowChanged) {
+      Present(presentation, imageChanged, windowChanged);
+    }
   }
   ClosePresentLog();
   ClosePresentation(presentation);
@@ -361,5 +329,10 @@ std::vector<uint8_t> TakeWindowKeyBytes() {
 }
 
 uint64_t PresentedImageCount() { return presentedImages.load(std::memory_order_relaxed); }
+
+std::string WindowDrawingWay() {
+  std::lock_guard lock(mutex);
+  return state == PresenterState::Running ? drawingWay : "";
+}
 
 }  // namespace realtime

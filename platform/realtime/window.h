@@ -25,4 +25,8 @@ std::vector<uint8_t> TakeWindowKeyBytes();
 // Images put on the monitor since the window opened.
 uint64_t PresentedImageCount();
 
+// How the open window draws: "renderer NAME" on a GPU; without one "cpu into the
+// window" or "cpu through renderer NAME". Empty while the window is closed.
+std::string WindowDrawingWay();
+
 }  // namespace realtime

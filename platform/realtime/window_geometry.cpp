@@ -8,13 +8,12 @@ namespace {
 
 constexpr int kMinimumUnit = 160;  // 640x480 in units of 4x3
 
-// The whole factor that brings `image` up to at least `shown`, within `largest`.
+}  // namespace
+
 int WholeFactor(int shown, int image, int largest) {
   const int covering = (shown + image - 1) / image;
   return std::clamp(covering, 1, std::max(1, largest / image));
 }
-
-}  // namespace
 
 Size DefaultWindowSize(int desktopWidth, int desktopHeight) {
   const int unit = std::max(kMinimumUnit, std::min(desktopWidth * 8 / 10 / 4, desktopHeight * 8 / 10 / 3));

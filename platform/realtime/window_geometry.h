@@ -28,6 +28,10 @@ Size DefaultWindowSize(int desktopWidth, int desktopHeight);
 // The largest 4:3 rectangle centred in the output; the rest stays black.
 Rect AspectRect(int outputWidth, int outputHeight);
 
+// The whole factor that enlarges `image` pixels to at least `shown`, the smallest
+// that does, but at most `largest` / `image` (and at least 1).
+int WholeFactor(int shown, int image, int largest);
+
 // The image enlarged by whole factors, each the smallest at which the result covers
 // the shown rectangle in its own direction, at most `largest` pixels a side. Pixels
 // are repeated evenly here; only the last, small step to the shown size is smoothed.

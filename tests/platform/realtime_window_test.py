@@ -2,7 +2,11 @@
 shows the probe's known image with its colours, goes fullscreen and back on F11 with
 the image kept at 4:3, delivers key presses and releases to the keyboard controller,
 and an Escape press ends the program through text mode, closing the window. A program
-that never waits for a retrace has its screen shown all the same."""
+that never waits for a retrace has its screen shown all the same.
+
+The virtual X server has no GPU (its OpenGL is llvmpipe), so the window chooses to
+scale on the CPU into its own pixels; the same checks run again with the renderer
+forced (EMBERFOG_SCALE=gpu), the way a machine with a GPU draws."""
 
 import sys
 
@@ -37,54 +41,19 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+# How the window draws, by EMBERFOG_SCALE: the probe's "drawing" line.
+WAYS = [(None, "drawing cpu into the window"), ("gpu", "drawing renderer *")]
+
+
 def main(probe):
     with XvfbSession(1280, 1024) as session:
-        program = session.start(probe)
-        try:
-            program.expect("shown")
-            window = session.find_window(TITLE)
-
-            # Windowed: the largest 4:3 size within 80% of a 1280x1024 desktop.
-            x, y, width, height = session.geometry(window)
-            check((width, height) == (1024, 768), f"window {width}x{height}, not 1024x768")
-            shot = session.screenshot()
-            wrong = image_mismatches(shot, (x, y, width, height))
-            check(not wrong, "windowed image: " + "; ".join(wrong))
-
-            # Fullscreen: the whole screen, the image at 4:3 between black bars.
-            session.key(window, "key", "F11")
-            wait_until(lambda: session.geometry(window)[2:] == (1280, 1024), "fullscreen")
-            shown = (0, 32, 1280, 960)
-            wait_until(lambda: not image_mismatches(session.screenshot(), shown),
-                       "the image in fullscreen")
-            shot = session.screenshot()
-            for bar_y in (0, 31, 992, 1023):
-                check(shot.rgb(640, bar_y) == (0, 0, 0), f"bar at y={bar_y}: {shot.rgb(640, bar_y)}")
-            session.key(window, "key", "F11")
-            wait_until(lambda: session.geometry(window)[2:] == (1024, 768), "windowed again")
-
-            # Keys reach the keyboard controller as set-1 make and break codes.
-            session.key(window, "keydown", "a")
-            program.expect("scan 1E")
-            session.key(window, "keyup", "a")
-            program.expect("scan 9E")
-            session.key(window, "keydown", "Up")
-            program.expect("scan 48")
-            session.key(window, "keyup", "Up")
-            program.expect("scan C8")
-
-            # Escape, seen by the tick handler, ends the program and closes the window.
-            session.key(window, "keydown", "Escape")
-            measured = program.expect("retraces *")
-            program.expect("escape")
-            code = program.wait()
-            check(code == 0, f"exit code {code}")
-            check(not session.windows(TITLE), "the window is still open")
-            print("measured:", measured)
-        finally:
-            program.kill()
-            # Let go of Escape: a key still held counts as pressed in the next window.
-            session.run("xdotool", "keyup", "Escape")
+        for scale, way in WAYS:
+            if scale is None:
+                session.env.pop("EMBERFOG_SCALE", None)
+            else:
+                session.env["EMBERFOG_SCALE"] = scale
+            print(program_in_window(session, probe, way))
+        session.env.pop("EMBERFOG_SCALE", None)
 
         program = session.start(probe, args=["--no-wait"])
         try:
@@ -99,6 +68,57 @@ def main(probe):
             check(code == 0, f"exit code without waits {code}")
         finally:
             program.kill()
+
+
+def program_in_window(session, probe, way):
+    """The probe in the window drawn one way: image, fullscreen, keys, Escape."""
+    program = session.start(probe)
+    try:
+        program.expect(way)
+        program.expect("shown")
+        window = session.find_window(TITLE)
+
+        # Windowed: the largest 4:3 size within 80% of a 1280x1024 desktop.
+        x, y, width, height = session.geometry(window)
+        check((width, height) == (1024, 768), f"window {width}x{height}, not 1024x768")
+        shot = session.screenshot()
+        wrong = image_mismatches(shot, (x, y, width, height))
+        check(not wrong, "windowed image: " + "; ".join(wrong))
+
+        # Fullscreen: the whole screen, the image at 4:3 between black bars.
+        session.key(window, "key", "F11")
+        wait_until(lambda: session.geometry(window)[2:] == (1280, 1024), "fullscreen")
+        shown = (0, 32, 1280, 960)
+        wait_until(lambda: not image_mismatches(session.screenshot(), shown),
+                   "the image in fullscreen")
+        shot = session.screenshot()
+        for bar_y in (0, 31, 992, 1023):
+            check(shot.rgb(640, bar_y) == (0, 0, 0), f"bar at y={bar_y}: {shot.rgb(640, bar_y)}")
+        session.key(window, "key", "F11")
+        wait_until(lambda: session.geometry(window)[2:] == (1024, 768), "windowed again")
+
+        # Keys reach the keyboard controller as set-1 make and break codes.
+        session.key(window, "keydown", "a")
+        program.expect("scan 1E")
+        session.key(window, "keyup", "a")
+        program.expect("scan 9E")
+        session.key(window, "keydown", "Up")
+        program.expect("scan 48")
+        session.key(window, "keyup", "Up")
+        program.expect("scan C8")
+
+        # Escape, seen by the tick handler, ends the program and closes the window.
+        session.key(window, "keydown", "Escape")
+        measured = program.expect("retraces *")
+        program.expect("escape")
+        code = program.wait()
+        check(code == 0, f"exit code {code}")
+        check(not session.windows(TITLE), "the window is still open")
+        return f"{program.expect(way)}; measured: {measured}"
+    finally:
+        program.kill()
+        # Let go of Escape: a key still held counts as pressed in the next window.
+        session.run("xdotool", "keyup", "Escape")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 //
 // The image: a 4x4 grid of 80x50 blocks, block (column c, row r) in colour
 // 1 + 4r + c; colour i is red (13i) mod 64, green (29i + 7) mod 64, blue (47i + 3) mod 64.
-// Lines written: "shown" once the image has been up for half a second; "scan XX" for
+// Lines written: "drawing WAY", how the window draws (see WindowDrawingWay), then
+// "shown" once the image has been up for half a second; "scan XX" for
 // every change of the keyboard controller's last byte, seen at a retrace; on an Escape
 // press, seen by a timer tick handler as the intro's watch sees it, a line with the
 // retraces, presented images and seconds since the graphics began, then "escape", and
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/pc.h"
 #include "platform/realtime/clock.h"
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
   BiosSetVideoMode(kGraphicsMode13h);
   graphicsBegan = std::chrono::steady_clock::now();
   DrawKnownImage();
+  ConsoleWriteLine(("drawing " + realtime::WindowDrawingWay()).c_str());
   SetTickHandler(WatchForEscape);
   uint8_t lastSeen = KeyboardLastScanCode();
   for (retraces = 1; retraces <= kGiveUpAfter; ++retraces) {

@@ -1,0 +1,84 @@
+// How the image gets into the window, on the presenter thread. With a GPU, an SDL
+// renderer with vsync enlarges and smooths it. Without one (no driver, a virtual
+// machine, a remote desktop: SDL would fall back to OpenGL drawn by the CPU, llvmpipe,
+// at many times the cost), the image is scaled on the CPU straight into the window's
+// own pixels, only the rows that changed, and only those are sent to the display.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/realtime/sharp_scaler.h"
+#include "platform/realtime/window_geometry.h"
+
+namespace realtime {
+
+constexpr int kImagePixels = kImageWidth * kImageHeight;
+
+struct Image {
+  std::array<uint8_t, kImagePixels> pixels{};
+  std::array<uint32_t, 256> colours{};  // ARGB8888
+  uint64_t retrace = 0;                  // the retrace it was finished at
+};
+
+class WindowDrawing {
+ public:
+  WindowDrawing() = default;
+  WindowDrawing(const WindowDrawing&) = delete;
+  WindowDrawing& operator=(const WindowDrawing&) = delete;
+  ~WindowDrawing() { Close(); }
+
+  // What the window is made with: ready for OpenGL where a renderer will be tried, so
+  // that the renderer need not make the window again (which shows as a new window).
+  static Uint32 WindowFlags();
+
+  // Chooses how to draw into `window`: EMBERFOG_SCALE=cpu or =gpu decides, otherwise
+  // a renderer on a real GPU, else the CPU. False, with `error`, when nothing works.
+  bool Open(SDL_Window* window, std::string* error);
+  void Close();
+
+  // Draws `image` and puts it on the monitor (waiting for the vertical sync where
+  // there is one). `imageChanged`: its pixels or colours differ from the last one
+  // drawn; `windowChanged`: the window was resized, exposed or reset, so everything,
+  // the black bars too, is drawn again. False when nothing could be shown (minimised).
+  bool Present(const Image& image, bool imageChanged, bool windowChanged);
+
+  // The renderer's device was reset: its textures are gone.
+  void DropTextures();
+
+  // The way chosen: "renderer NAME" (a GPU's), "cpu into the window", or
+  // "cpu through renderer NAME".
+  std::string Way() const;
+
+ private:
+  enum class Ways { None, Renderer, CpuIntoWindow, CpuThroughTexture };
+
+  bool OpenRenderer(bool needGpu);
+  bool PresentWithRenderer(const Image& image, bool redraw);
+  bool PresentIntoWindow(const Image& image, bool windowChanged);
+  bool PresentThroughTexture(const Image& image, bool windowChanged);
+  Rect RendererShownRect() const;
+  const uint32_t* ColoursFor(const SDL_PixelFormat* format, const Image& image);
+  SharpScaler& ScalerFor(Size shown);
+
+  Ways way_ = Ways::None;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int largestTexture_ = 0;
+  SDL_Texture* image_ = nullptr;       // renderer: 320x200
+  SDL_Texture* preScaled_ = nullptr;   // renderer: whole multiples of 320x200
+  Size preScaledSize_{0, 0};
+  std::array<uint32_t, kImagePixels> argb_{};
+  SDL_Texture* scaled_ = nullptr;      // CPU through a texture: the shown size
+  std::vector<uint32_t> scaledPixels_;
+  std::unique_ptr<SharpScaler> scaler_;
+  SDL_Surface* lastSurface_ = nullptr;  // CPU into the window: a new surface holds nothing
+  std::array<uint32_t, 256> mappedColours_{};
+};
+
+}  // namespace realtime
