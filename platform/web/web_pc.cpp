@@ -1,0 +1,120 @@
+// The web PC: the page's clock for the retraces and ticks, the canvas as the screen,
+// the page's key events as the keyboard, the text screen as the console. The intro's
+// waits yield to the browser (the build uses ASYNCIFY): the page draws, plays and
+// takes keys while the intro sleeps.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/common/machine.h"
+#include "platform/pc.h"
+#include "platform/realtime/clock.h"
+#include "platform/web/page.h"
+#include "platform/web/web.h"
+#include "tools/capture/frame_image.h"
+
+namespace {
+
+constexpr int kPixels = 320 * 200;
+constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
+constexpr int kKeyPollMilliseconds = 10;
+
+void (*waitWork)() = nullptr;
+std::array<uint8_t, kPixels * 4> rgba;
+bool anyImagePublished = false;
+uint64_t lastPublishedRetrace = 0;
+
+void PublishImage(int64_t now) {
+  const uint8_t* screen = VgaMemory();
+  const uint8_t* dac = VgaDacComponents();
+  // The same expansion of the 6-bit colours as the capture's frames.
+  const RgbImage rgb = ExpandFrame(screen, dac);
+  for (int p = 0; p < kPixels; ++p) {
+    rgba[p * 4] = rgb[p * 3];
+    rgba[p * 4 + 1] = rgb[p * 3 + 1];
+    rgba[p * 4 + 2] = rgb[p * 3 + 2];
+    rgba[p * 4 + 3] = 255;
+  }
+  lastPublishedRetrace = realtime::RetraceAt(now);
+  page::Present(rgba.data(), lastPublishedRetrace, HashBytes(screen, kPixels), HashBytes(dac, 768));
+  anyImagePublished = true;
+}
+
+// The keys the page got go to the keyboard controller; once a retrace has begun, the
+// image of that moment goes to the canvas.
+void FollowClock(int64_t now) {
+  for (int byte = page::TakeScanCode(); byte >= 0; byte = page::TakeScanCode()) {
+    LatchScanCode(uint8_t(byte));
+  }
+  if (waitWork != nullptr) waitWork();
+  if (CurrentVideoMode() != kGraphicsMode13h) return;
+  if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
+  PublishImage(now);
+}
+
+// Gives the browser its turn until `elapsed`, or for a moment when that has passed.
+void YieldUntil(int64_t elapsed) {
+  const int64_t wait = elapsed - realtime::ElapsedSinceStart();
+  const double milliseconds = std::ceil(double(std::max<int64_t>(wait, 0)) / kNanosecondsPerMillisecond);
+  emscripten_sleep(unsigned(milliseconds));
+}
+
+void CopyToPage(const char* text, size_t length) { page::WriteText(text, length); }
+
+// The console's text reaches the page as it is written, a prompt without a line end
+// too, from before the intro's first line.
+__attribute__((constructor)) void CopyConsoleToPage() { SetConsoleCopy(CopyToPage); }
+
+}  // namespace
+
+namespace web {
+
+void SetWaitWork(void (*work)()) { waitWork = work; }
+
+}  // namespace web
+
+uint8_t ConsoleReadKey() {
+  for (;;) {
+    const int key = page::TakeConsoleKey();
+    if (key >= 0) return uint8_t(key);
+    if (waitWork != nullptr) waitWork();
+    emscripten_sleep(kKeyPollMilliseconds);
+  }
+}
+
+uint64_t BackendTicksDue() {
+  if (!realtime::ClockStarted()) return 0;  // no ticks before the clock starts
+  const int64_t now = realtime::ElapsedSinceStart();
+  FollowClock(now);
+  return realtime::TicksDueBy(now);
+}
+
+void BackendWaitRetrace() {
+  realtime::StartClock();
+  // The next retrace strictly after now, as on the PC.
+  const int64_t target =
+      realtime::RetraceStart(realtime::RetraceAt(realtime::ElapsedSinceStart()) + 1);
+  // The frame drawn since the last retrace is finished: it is shown now.
+  if (CurrentVideoMode() == kGraphicsMode13h) PublishImage(realtime::ElapsedSinceStart());
+  for (;;) {
+    FollowClock(realtime::ElapsedSinceStart());
+    ServiceTimerTicks();  // a tick handler may end the program here
+    const int64_t now = realtime::ElapsedSinceStart();
+    if (now >= target) return;
+    const int64_t nextTick = realtime::TickDue(realtime::TicksDueBy(now) + 1);
+    YieldUntil(std::min(target, nextTick));
+  }
+}
+
+void BackendVideoModeChanging(uint8_t mode) {
+  // The retraces and ticks count from the moment the graphics begin.
+  if (mode == kGraphicsMode13h) {
+    realtime::StartClock();
+    anyImagePublished = false;
+  }
+  page::SetVideoMode(mode);
+}
+
+void BackendBeforeExit(int code) { page::Ended(code); }

@@ -1,0 +1,139 @@
+// The kit's web output: the page's Web Audio output. The module is rendered on the
+// main flow whenever the intro waits, a little ahead of what is heard, and handed to
+// the page; each row start is noted by its output frame. The page tells the frame being
+// heard from the audio context's output timestamps, and the newest row start at or
+// before it is the row heard. No Sound: the module is rendered as far as the clock has
+// come, and goes nowhere.
+#include <emscripten.h>
+
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/web/page.h"
+#include "platform/web/web.h"
+#include "soundkit/kit_error.h"
+#include "soundkit/kit_state.h"
+#include "soundkit/output_format.h"
+#include "soundkit/paced_playback.h"
+#include "soundkit/realtime/row_log.h"
+
+namespace {
+
+// How far the render runs ahead of what is heard: enough to ride out a busy moment of
+// the page, little enough that the hand-over stays small.
+constexpr double kLeadSeconds = 0.12;
+constexpr size_t kHandOverFrames = 1024;
+
+bool outputOpen = false;
+OutputRequest output{};
+RenderSettings render{};
+ModulePlayer* playing = nullptr;
+RowLog rowLog;
+uint64_t framesHanded = 0;  // output frames handed to the page since the output opened
+std::vector<float> mix;
+std::vector<uint8_t> converted;
+
+// No Sound.
+PacedPlayback silentPlayback;
+double silentStartMs = 0;
+
+// The samples as the output plays them: at its width, back in floats for Web Audio.
+void ReduceToOutputWidth(float* samples, size_t count) {
+  converted.resize(count * BytesPerSample(output.bits));
+  ConvertSamples(samples, count, output.bits, converted.data());
+  for (size_t i = 0; i < count; ++i) {
+    if (output.bits == 8) {
+      samples[i] = float(int(converted[i]) - 128) / 128.0f;
+    } else {
+      int16_t value;
+      __builtin_memcpy(&value, &converted[2 * i], 2);
+      samples[i] = float(value) / 32768.0f;
+    }
+  }
+}
+
+// Renders and hands on frames until the page holds the lead.
+void KeepAhead() {
+  if (!outputOpen || playing == nullptr) return;
+  const double lead = kLeadSeconds * render.rate;
+  for (double queued = page::AudioQueuedFrames(); queued < lead; queued += kHandOverFrames) {
+    mix.resize(kHandOverFrames * output.channels);
+    for (size_t i = 0; i < kHandOverFrames; ++i) {
+      RowStart started;
+      if (playing->RenderFrame(&mix[i * output.channels], &started)) {
+        rowLog.Publish(RowStart{framesHanded + i, started.position, started.row});
+      }
+    }
+    ReduceToOutputWidth(mix.data(), mix.size());
+    page::AudioHand(mix.data(), mix.size());
+    framesHanded += kHandOverFrames;
+  }
+}
+
+SongPosition HeardRow() {
+  if (!outputOpen) {
+    const double elapsedMs = emscripten_get_now() - silentStartMs;
+    return silentPlayback.AdvanceTo(uint64_t(elapsedMs * render.rate / 1000.0), {});
+  }
+  KeepAhead();
+  RowStart row{0, 0, 0};
+  // Before the module's first frame is heard, the song stands at its start.
+  const double heard = page::AudioHeardFrame();
+  if (heard >= 0) rowLog.NewestAtOrBefore(uint64_t(heard), &row);
+  return SongPosition{row.position, row.row};
+}
+
+void StopPlaying() {
+  silentPlayback.Stop();
+  // What was rendered ahead of the stop is never heard.
+  if (playing != nullptr) page::AudioDrop();
+  playing = nullptr;
+}
+
+}  // namespace
+
+bool BackendOutputAvailable() { return page::AudioAvailable(); }
+
+void KitInit() {
+  if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+  output = RequestedOutput(Settings);
+  render = RenderSettingsFor(Settings, output.rate);
+  if (Settings.device == KitDevice::kNoSound) return;
+  if (!page::AudioOpen(output.rate, output.channels)) KitErrorExit("Sound Device hardware failure");
+  outputOpen = true;
+  framesHanded = 0;
+  web::SetWaitWork(KeepAhead);
+}
+
+void KitPlayModule(KitModule* module, uint8_t) {
+  render = RenderSettingsFor(Settings, output.rate);  // the master volume may have changed
+  if (!outputOpen) {
+    silentPlayback.Start(&module->player, render);
+    silentStartMs = emscripten_get_now();
+    return;
+  }
+  module->player.Start(render);
+  rowLog.Reset();
+  playing = &module->player;
+  KeepAhead();
+}
+
+int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
+  // Due ticks first: one of them may end the program, and nothing here is touched yet.
+  ServiceTimerTicks();
+  const SongPosition heard = HeardRow();
+  player->info = KitPlayInfo{heard.position, heard.row};
+  *info = &player->info;
+  return 0;
+}
+
+void KitStopModule(KitModule*) { StopPlaying(); }
+
+void KitClose() { KitUndoSetup(); }
+
+void KitUndoSetup() {
+  StopPlaying();
+  if (outputOpen) page::AudioClose();
+  outputOpen = false;
+  web::SetWaitWork(nullptr);
+}

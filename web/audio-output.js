@@ -1,0 +1,144 @@
+// The page's sound output for the intro: a Web Audio context at the mixing rate, with
+// an AudioWorklet playing the frames (a ScriptProcessor where worklets cannot run, as
+// on a page not served securely), and the heard clock: the frame being heard now, from
+// the context's output timestamps.
+import { SampleQueue } from './sample-queue.js';
+
+export class AudioOutput {
+  constructor() {
+    this.context = null;
+    this.stats = { opened: 0, handedFrames: 0, playedFrames: 0, path: 'none' };
+  }
+
+  available() {
+    return typeof AudioContext !== 'undefined';
+  }
+
+  // The context starts at once when the page was given a key or a click before;
+  // otherwise it waits for the next one.
+  open(rate, channels) {
+    let context;
+    try {
+      context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+    } catch (error) {
+      console.warn('emberfog: no audio output:', error);
+      return false;
+    }
+    this.context = context;
+    this.rate = context.sampleRate;
+    this.channels = channels;
+    this.handed = 0;
+    this.pending = [];  // handed before the output is ready
+    this.anchor = null;
+    this.lastHeard = -1;
+    this.post = null;
+    this.stats.opened += 1;
+    this.stats.rate = this.rate;
+    context.resume().catch(() => {});
+    this.connect(context).catch((error) => console.warn('emberfog: audio output:', error));
+    return true;
+  }
+
+  async connect(context) {
+    let node = null;
+    if (context.audioWorklet !== undefined) {
+      try {
+        await context.audioWorklet.addModule(new URL('./output-worklet.js', import.meta.url));
+        node = new AudioWorkletNode(context, 'emberfog-output', {
+          numberOfInputs: 0, outputChannelCount: [2],
+          processorOptions: { channels: this.channels },
+        });
+        node.port.onmessage = (event) => this.takeAnchor(event.data);
+        this.post = (message, transfer) => node.port.postMessage(message, transfer);
+        this.stats.path = 'AudioWorklet';
+      } catch (error) {
+        console.warn('emberfog: no audio worklet, using a ScriptProcessor:', error);
+        node = null;
+      }
+    }
+    if (node === null) node = this.scriptProcessor(context);
+    if (this.context !== context) return;  // closed meanwhile
+    node.connect(context.destination);
+    this.node = node;
+    for (const message of this.pending) {
+      if (message === 'drop') this.post('drop');
+      else this.post(message, [message.buffer]);
+    }
+    this.pending = [];
+  }
+
+  scriptProcessor(context) {
+    const queue = new SampleQueue(this.channels);
+    const node = context.createScriptProcessor(1024, 0, 2);
+    node.onaudioprocess = (event) => {
+      const out = event.outputBuffer;
+      const anchor = { played: queue.played, queued: queue.queued,
+                       frame: Math.round(event.playbackTime * this.rate) };
+      queue.playInto(out.getChannelData(0), out.getChannelData(1));
+      this.takeAnchor(anchor);
+    };
+    this.post = (message) => (message === 'drop' ? queue.drop() : queue.add(message));
+    this.stats.path = 'ScriptProcessor';
+    return node;
+  }
+
+  takeAnchor(anchor) {
+    this.anchor = anchor;
+    this.stats.playedFrames = anchor.played;
+    if (this.onPlay) this.onPlay();
+  }
+
+  hand(samples) {
+    this.handed += samples.length / this.channels;
+    this.stats.handedFrames = this.handed;
+    if (this.post === null) this.pending.push(samples);
+    else this.post(samples, [samples.buffer]);
+  }
+
+  drop() {
+    if (this.post === null) this.pending.push('drop');
+    else this.post('drop');
+  }
+
+  // The context's time of the sample being heard now: the output timestamp moved on by
+  // the time since it was taken; else the render position less the output's latency.
+  heardContextTime() {
+    const context = this.context;
+    if (typeof context.getOutputTimestamp === 'function') {
+      const stamp = context.getOutputTimestamp();
+      if (stamp.contextTime > 0) {
+        return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+      }
+    }
+    return context.currentTime - (context.outputLatency || context.baseLatency || 0);
+  }
+
+  heardFrame() {
+    const anchor = this.anchor;
+    if (this.context === null || anchor === null) return -1;
+    let frame = anchor.played + Math.floor(this.heardContextTime() * this.rate) - anchor.frame;
+    // Never past what the output had when it last reported, never back.
+    frame = Math.min(frame, anchor.played + anchor.queued - 1);
+    frame = Math.max(frame, this.lastHeard);
+    if (frame < 0) return -1;
+    this.lastHeard = frame;
+    return frame;
+  }
+
+  // Handed and not yet taken by the output, as of the output's render position.
+  queuedFrames() {
+    const anchor = this.anchor;
+    if (this.context === null) return 0;
+    if (anchor === null) return this.handed;
+    const rendered = anchor.played + Math.round(this.context.currentTime * this.rate) - anchor.frame;
+    return this.handed - Math.min(Math.max(rendered, anchor.played), this.handed);
+  }
+
+  close() {
+    if (this.context === null) return;
+    this.context.close().catch(() => {});
+    this.context = null;
+    this.node = null;
+    this.post = null;
+  }
+}
