@@ -36,6 +36,7 @@ const state = {
   audio: audio.stats,
   text: () => textScreen.lines(),
   videoMode: () => videoMode,
+  audioState: () => (audio.context === null ? 'closed' : audio.context.state),
 };
 window.emberfog = state;
 
@@ -54,7 +55,7 @@ const page = {
     state.presents += 1;
     if (retrace !== state.lastRetrace) state.framesShown += 1;
     state.lastRetrace = retrace;
-    if (recording) state.frames.push([retrace, screenHash, dacHash]);
+    if (recording) state.frames.push([retrace, screenHash, dacHash, performance.now()]);
   },
   setVideoMode: showMode,
   writeText(bytes) { textScreen.write(bytes); },

@@ -4,7 +4,8 @@
 
 namespace web {
 
-// Called at every look at the clock while the intro waits for a retrace or a key.
-void SetWaitWork(void (*work)());
+// A small piece of work, done while the intro waits for a key, or for a retrace when
+// there is time to spare before it; it returns whether there is more to do.
+void SetWaitWork(bool (*work)());
 
 }  // namespace web

@@ -21,7 +21,15 @@ constexpr int kPixels = 320 * 200;
 constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr int kKeyPollMilliseconds = 10;
 
-void (*waitWork)() = nullptr;
+constexpr int kBreakBit = 0x80;
+constexpr int kExtendedKeyPrefix = 0xE0;
+
+// Work is done before a retrace only while this much time is left, so that the wait
+// still returns as the retrace begins.
+constexpr int64_t kWorkMarginNs = 3 * kNanosecondsPerMillisecond;
+
+bool (*waitWork)() = nullptr;
+uint64_t keysHeldUntilTick = 0;
 std::array<uint8_t, kPixels * 4> rgba;
 bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
@@ -42,13 +50,23 @@ void PublishImage(int64_t now) {
   anyImagePublished = true;
 }
 
-// The keys the page got go to the keyboard controller; once a retrace has begun, the
-// image of that moment goes to the canvas.
-void FollowClock(int64_t now) {
-  for (int byte = page::TakeScanCode(); byte >= 0; byte = page::TakeScanCode()) {
+// The keys the page got go to the keyboard controller. A press stays on the port until
+// a whole tick has passed with it, so that the tick handler sees a key tapped between
+// two ticks (a script's press and release come together) as it sees a key held.
+void DeliverKeys(int64_t now) {
+  const uint64_t tick = realtime::TicksDueBy(now);
+  while (tick >= keysHeldUntilTick) {
+    const int byte = page::TakeScanCode();
+    if (byte < 0) return;
     LatchScanCode(uint8_t(byte));
+    if ((byte & kBreakBit) == 0 && byte != kExtendedKeyPrefix) keysHeldUntilTick = tick + 2;
   }
-  if (waitWork != nullptr) waitWork();
+}
+
+// The keys go to the keyboard controller; once a retrace has begun, the image of that
+// moment goes to the canvas.
+void FollowClock(int64_t now) {
+  DeliverKeys(now);
   if (CurrentVideoMode() != kGraphicsMode13h) return;
   if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
   PublishImage(now);
@@ -61,6 +79,13 @@ void YieldUntil(int64_t elapsed) {
   emscripten_sleep(unsigned(milliseconds));
 }
 
+// Does the waiting work while it lasts and the time before `deadline` allows.
+void WorkUntil(int64_t deadline) {
+  if (waitWork == nullptr) return;
+  while (realtime::ElapsedSinceStart() + kWorkMarginNs < deadline && waitWork()) {
+  }
+}
+
 void CopyToPage(const char* text, size_t length) { page::WriteText(text, length); }
 
 // The console's text reaches the page as it is written, a prompt without a line end
@@ -71,7 +96,7 @@ __attribute__((constructor)) void CopyConsoleToPage() { SetConsoleCopy(CopyToPag
 
 namespace web {
 
-void SetWaitWork(void (*work)()) { waitWork = work; }
+void SetWaitWork(bool (*work)()) { waitWork = work; }
 
 }  // namespace web
 
@@ -79,7 +104,8 @@ uint8_t ConsoleReadKey() {
   for (;;) {
     const int key = page::TakeConsoleKey();
     if (key >= 0) return uint8_t(key);
-    if (waitWork != nullptr) waitWork();
+    while (waitWork != nullptr && waitWork()) {
+    }
     emscripten_sleep(kKeyPollMilliseconds);
   }
 }
@@ -103,6 +129,7 @@ void BackendWaitRetrace() {
     ServiceTimerTicks();  // a tick handler may end the program here
     const int64_t now = realtime::ElapsedSinceStart();
     if (now >= target) return;
+    WorkUntil(target);
     const int64_t nextTick = realtime::TickDue(realtime::TicksDueBy(now) + 1);
     YieldUntil(std::min(target, nextTick));
   }

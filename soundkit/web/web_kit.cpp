@@ -22,7 +22,8 @@ namespace {
 // How far the render runs ahead of what is heard: enough to ride out a busy moment of
 // the page, little enough that the hand-over stays small.
 constexpr double kLeadSeconds = 0.12;
-constexpr size_t kHandOverFrames = 1024;
+// A piece small enough to fit before a retrace (about a millisecond to render).
+constexpr size_t kHandOverFrames = 256;
 
 bool outputOpen = false;
 OutputRequest output{};
@@ -52,22 +53,22 @@ void ReduceToOutputWidth(float* samples, size_t count) {
   }
 }
 
-// Renders and hands on frames until the page holds the lead.
-void KeepAhead() {
-  if (!outputOpen || playing == nullptr) return;
-  const double lead = kLeadSeconds * render.rate;
-  for (double queued = page::AudioQueuedFrames(); queued < lead; queued += kHandOverFrames) {
-    mix.resize(kHandOverFrames * output.channels);
-    for (size_t i = 0; i < kHandOverFrames; ++i) {
-      RowStart started;
-      if (playing->RenderFrame(&mix[i * output.channels], &started)) {
-        rowLog.Publish(RowStart{framesHanded + i, started.position, started.row});
-      }
+// Renders and hands on one piece when the page holds less than the lead; returns
+// whether it did.
+bool KeepAhead() {
+  if (!outputOpen || playing == nullptr) return false;
+  if (page::AudioQueuedFrames() >= kLeadSeconds * render.rate) return false;
+  mix.resize(kHandOverFrames * output.channels);
+  for (size_t i = 0; i < kHandOverFrames; ++i) {
+    RowStart started;
+    if (playing->RenderFrame(&mix[i * output.channels], &started)) {
+      rowLog.Publish(RowStart{framesHanded + i, started.position, started.row});
     }
-    ReduceToOutputWidth(mix.data(), mix.size());
-    page::AudioHand(mix.data(), mix.size());
-    framesHanded += kHandOverFrames;
   }
+  ReduceToOutputWidth(mix.data(), mix.size());
+  page::AudioHand(mix.data(), mix.size());
+  framesHanded += kHandOverFrames;
+  return true;
 }
 
 SongPosition HeardRow() {
@@ -75,7 +76,6 @@ SongPosition HeardRow() {
     const double elapsedMs = emscripten_get_now() - silentStartMs;
     return silentPlayback.AdvanceTo(uint64_t(elapsedMs * render.rate / 1000.0), {});
   }
-  KeepAhead();
   RowStart row{0, 0, 0};
   // Before the module's first frame is heard, the song stands at its start.
   const double heard = page::AudioHeardFrame();
@@ -115,7 +115,9 @@ void KitPlayModule(KitModule* module, uint8_t) {
   module->player.Start(render);
   rowLog.Reset();
   playing = &module->player;
-  KeepAhead();
+  // The output starts with its lead queued; the first pieces also cost the most.
+  while (KeepAhead()) {
+  }
 }
 
 int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {

@@ -25,16 +25,27 @@ FLAGS = [
 
 
 class Site:
-    """Serves `root` on 127.0.0.1; names in `hidden` answer 404, as if missing."""
+    """Serves `root` on 127.0.0.1; names in `hidden` answer 404, as if missing, and
+    names in `replaced` answer with other content."""
 
     def __init__(self, root):
         self.hidden = set()
+        self.replaced = {}
         site = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def do_GET(self):
-                if self.path.split("?")[0].lstrip("/") in site.hidden:
+                name = self.path.split("?")[0].lstrip("/")
+                if name in site.hidden:
                     self.send_error(404)
+                    return
+                if name in site.replaced:
+                    content = site.replaced[name]
+                    self.send_response(200)
+                    self.send_header("Content-Type", "application/octet-stream")
+                    self.send_header("Content-Length", str(len(content)))
+                    self.end_headers()
+                    self.wfile.write(content)
                     return
                 super().do_GET()
 
@@ -104,7 +115,10 @@ class Browser:
     def wait_for(self, expression, timeout, what):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:  # the page is not there yet
+                value = None
             if value:
                 return value
             time.sleep(0.1)
