@@ -7,7 +7,7 @@ import { SampleQueue } from './sample-queue.js';
 export class AudioOutput {
   constructor() {
     this.context = null;
-    this.stats = { opened: 0, handedFrames: 0, playedFrames: 0, path: 'none' };
+    this.stats = { opened: 0, handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none' };
   }
 
   available() {
@@ -107,9 +107,11 @@ export class AudioOutput {
     if (typeof context.getOutputTimestamp === 'function') {
       const stamp = context.getOutputTimestamp();
       if (stamp.contextTime > 0) {
+        this.stats.clock = 'output timestamp';
         return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
       }
     }
+    this.stats.clock = 'render position less latency';
     return context.currentTime - (context.outputLatency || context.baseLatency || 0);
   }
 

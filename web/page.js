@@ -30,7 +30,9 @@ let consoleKeys = [];
 let scanCodes = [];
 const audio = new AudioOutput();
 
-// What the page shows of itself, for a test or an embedding page.
+// What the page shows of itself, for a test or an embedding page. With ?record,
+// `frames` holds [retrace, screen hash, colour table hash, page time] of each image
+// shown, the hashes as the capture tool's.
 const state = {
   runs: 0, ended: null, exitCode: null, presents: 0, framesShown: 0, frames: [], lastRetrace: -1,
   audio: audio.stats,
@@ -88,6 +90,8 @@ async function start() {
   state.ended = false;
   state.exitCode = null;
   state.runs += 1;
+  state.frames = [];
+  state.lastRetrace = -1;
   showMode(kTextMode);
   consoleKeys = scriptedKeys === null ? [] : Array.from(scriptedKeys, (c) => c.charCodeAt(0) & 0xff);
   scanCodes = [];

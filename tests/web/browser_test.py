@@ -95,7 +95,7 @@ def golden_table(path):
 def recorded_frames(browser):
     """retrace -> (screen hash, colour table hash) of the last image shown for it."""
     frames = {}
-    for retrace, screen, dac in browser.evaluate("emberfog.frames"):
+    for retrace, screen, dac, _ in browser.evaluate("emberfog.frames"):
         frames[int(retrace)] = (screen, dac)
     return frames
 
@@ -136,14 +136,16 @@ def check_opening_canvas(browser, capture):
           f"the canvas at the end of the opening fade (retrace {retrace}) is the capture's frame 375")
 
 
-def check_audio(browser):
+def check_audio(browser, path):
+    """The output plays: about a second of frames taken in a second."""
     before = browser.evaluate("emberfog.audio.playedFrames")
     time.sleep(1)
     after = browser.evaluate("emberfog.audio.playedFrames")
-    path = browser.evaluate("emberfog.audio.path")
+    audio = browser.evaluate("emberfog.audio")
     running = browser.evaluate("emberfog.audioState()")
-    check(running == "running" and after - before > 30000,
-          f"the audio context runs ({running}, {path}) and took {after - before} frames in 1 s")
+    check(running == "running" and audio["path"] == path and after - before > 30000,
+          f"the audio context runs ({running}, {audio['path']}, heard clock: {audio['clock']}) "
+          f"and took {after - before} frames in 1 s")
 
 
 def check_golden_frames(browser, golden):
@@ -175,7 +177,7 @@ def full_run(site, capture, golden, screenshot):
         browser.open(site.url + "?record")
         answer_dialog_with_keys(browser, capture)
         check_opening_canvas(browser, capture)
-        check_audio(browser)
+        check_audio(browser, "AudioWorklet")
         if screenshot:
             browser.wait_for("emberfog.lastRetrace >= 3500", 90, "the spray")
             browser.screenshot(screenshot)
@@ -194,9 +196,12 @@ def full_run(site, capture, golden, screenshot):
 
 
 def escape_run(site, capture):
+    """Served where worklets are not allowed: the ScriptProcessor plays; then Escape."""
     browser = Browser()
     try:
-        browser.open(site.url + "?keys=" + DIALOG_KEYS)
+        browser.open(site.insecure_url + "?keys=" + DIALOG_KEYS)
+        browser.wait_for("emberfog.lastRetrace >= 100", 60, "the opening")
+        check_audio(browser, "ScriptProcessor")
         browser.wait_for("emberfog.lastRetrace >= 700", 60, "the point cloud")
         browser.press("Escape", "Escape", key_code=27)
         check_farewell(browser, capture, "Escape")

@@ -21,6 +21,8 @@ FLAGS = [
     # A page given ?keys= starts its sound without a key press, as a kiosk would allow.
     "--autoplay-policy=no-user-gesture-required",
     "--window-size=1100,900",
+    # A name that is not localhost: a page served plainly there is not a secure context.
+    "--host-resolver-rules=MAP emberfog.test 127.0.0.1",
 ]
 
 
@@ -55,7 +57,10 @@ class Site:
         handler = functools.partial(Handler, directory=root)
         self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.server.daemon_threads = True
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        port = self.server.server_address[1]
+        self.url = f"http://127.0.0.1:{port}/"
+        # The same site where audio worklets are not allowed (no secure context).
+        self.insecure_url = f"http://emberfog.test:{port}/"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):
