@@ -1,6 +1,8 @@
 // The page around the intro: loads the data files into the program's file system,
 // starts it, and gives it the screen, the keys and the sound. `?keys=...` answers the
-// sound dialog as typed keys; `?record` keeps the hashes of every frame shown.
+// sound dialog as typed keys; `?exact` runs on the capture's clock (every retrace
+// shown, none skipped, the music counted in retraces) instead of the wall clock and
+// the sound heard; `?record` keeps the hashes of every frame shown.
 import createEmberfog from './emberfog.js';
 import { AudioOutput } from './audio-output.js';
 import { consoleCharacter, setOneBytes } from './scan-codes.js';
@@ -13,6 +15,7 @@ const kGraphicsMode = 0x13;
 const params = new URLSearchParams(location.search);
 const scriptedKeys = params.get('keys');
 const recording = params.has('record');
+const exactClock = params.has('exact');
 
 const stage = document.getElementById('stage');
 const screenCanvas = document.getElementById('screen');
@@ -71,6 +74,7 @@ const page = {
     againButton.focus();
   },
   audio,
+  exactClock,
 };
 
 function say(text) { statusLine.textContent = text; }

@@ -8,6 +8,7 @@ EM_JS(void, PagePresent, (const uint8_t* rgba, double retrace, const char* scree
   Module.page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), retrace,
                       UTF8ToString(screenHash), UTF8ToString(dacHash));
 });
+EM_JS(int, PageExactClock, (), { return Module.page.exactClock ? 1 : 0; });
 EM_JS(void, PageSetVideoMode, (int mode), { Module.page.setVideoMode(mode); });
 EM_JS(void, PageWriteText, (const char* text, int length), {
   Module.page.writeText(HEAPU8.slice(text, text + length));
@@ -47,6 +48,7 @@ void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_
   PagePresent(rgba, double(retrace), screen, dac);
 }
 
+bool ExactClock() { return PageExactClock() != 0; }
 void SetVideoMode(uint8_t mode) { PageSetVideoMode(mode); }
 void WriteText(const char* text, size_t length) { PageWriteText(text, int(length)); }
 int TakeConsoleKey() { return PageTakeConsoleKey(); }

@@ -8,6 +8,9 @@
 
 namespace page {
 
+// Whether the page asks for the exact clock (the capture's) instead of the wall clock.
+bool ExactClock();
+
 // ---- screen and console ----
 // 320 x 200 RGBA pixels, shown at once; `retrace` is the retrace they are shown from.
 void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_t dacHash);

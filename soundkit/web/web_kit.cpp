@@ -2,8 +2,9 @@
 // main flow whenever the intro waits, a little ahead of what is heard, and handed to
 // the page; each row start is noted by its output frame. The page tells the frame being
 // heard from the audio context's output timestamps, and the newest row start at or
-// before it is the row heard. No Sound: the module is rendered as far as the clock has
-// come, and goes nowhere.
+// before it is the row heard. On the page's exact clock the row heard is that of
+// rate / 70 frames a retrace instead, as in the capture. No Sound: the module is
+// rendered as far as the clock has come, and goes nowhere.
 #include <emscripten.h>
 
 #include <vector>
@@ -22,6 +23,7 @@ namespace {
 // How far the render runs ahead of what is heard: enough to ride out a busy moment of
 // the page, little enough that the hand-over stays small.
 constexpr double kLeadSeconds = 0.12;
+constexpr uint64_t kRetracesPerSecond = 70;
 // A piece small enough to fit before a retrace (about a millisecond to render).
 constexpr size_t kHandOverFrames = 256;
 
@@ -31,6 +33,7 @@ RenderSettings render{};
 ModulePlayer* playing = nullptr;
 RowLog rowLog;
 uint64_t framesHanded = 0;  // output frames handed to the page since the output opened
+uint64_t moduleStartFrame = 0;  // the output frame at which the playing module began
 std::vector<float> mix;
 std::vector<uint8_t> converted;
 
@@ -53,11 +56,8 @@ void ReduceToOutputWidth(float* samples, size_t count) {
   }
 }
 
-// Renders and hands on one piece when the page holds less than the lead; returns
-// whether it did.
-bool KeepAhead() {
-  if (!outputOpen || playing == nullptr) return false;
-  if (page::AudioQueuedFrames() >= kLeadSeconds * render.rate) return false;
+// Renders the next piece, notes its row starts and hands it on.
+void RenderPiece() {
   mix.resize(kHandOverFrames * output.channels);
   for (size_t i = 0; i < kHandOverFrames; ++i) {
     RowStart started;
@@ -68,15 +68,32 @@ bool KeepAhead() {
   ReduceToOutputWidth(mix.data(), mix.size());
   page::AudioHand(mix.data(), mix.size());
   framesHanded += kHandOverFrames;
+}
+
+// Renders one piece when the page holds less than the lead; returns whether it did.
+bool KeepAhead() {
+  if (!outputOpen || playing == nullptr) return false;
+  if (page::AudioQueuedFrames() >= kLeadSeconds * render.rate) return false;
+  RenderPiece();
   return true;
 }
 
+// The module's frame heard now by the exact clock: rate / 70 frames a retrace.
+uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / kRetracesPerSecond; }
+
 SongPosition HeardRow() {
   if (!outputOpen) {
+    if (web::ExactClock()) return silentPlayback.AdvanceTo(ExactModuleFrame(), {});
     const double elapsedMs = emscripten_get_now() - silentStartMs;
     return silentPlayback.AdvanceTo(uint64_t(elapsedMs * render.rate / 1000.0), {});
   }
   RowStart row{0, 0, 0};
+  if (web::ExactClock()) {
+    const uint64_t frame = moduleStartFrame + ExactModuleFrame();
+    while (playing != nullptr && framesHanded <= frame) RenderPiece();
+    rowLog.NewestAtOrBefore(frame, &row);
+    return SongPosition{row.position, row.row};
+  }
   // Before the module's first frame is heard, the song stands at its start.
   const double heard = page::AudioHeardFrame();
   if (heard >= 0) rowLog.NewestAtOrBefore(uint64_t(heard), &row);
@@ -114,6 +131,7 @@ void KitPlayModule(KitModule* module, uint8_t) {
   }
   module->player.Start(render);
   rowLog.Reset();
+  moduleStartFrame = framesHanded;
   playing = &module->player;
   // The output starts with its lead queued; the first pieces also cost the most.
   while (KeepAhead()) {
