@@ -3,11 +3,14 @@
 
 usage: browser_test.py SITE_DIR CAPTURE_TOOL GOLDEN_TABLE [--screenshot PNG]
 
-Checks: the sound dialog answered by real key events and the text screen read back;
-the canvas at the end of the opening fade equal to the capture's frame; a frame of
-each scene with the capture's hashes; the normal end and Escape, each followed by the
-farewell; play again; the audio context running and taking samples; a missing and a
-broken data file ending with the native program's line."""
+On the wall clock, as a visitor sees it: the sound dialog answered by real key events
+and the text screen read back; the canvas at the end of the opening fade equal to the
+capture's frame; the golden frames of the opening and the point cloud; the audio
+context running and taking samples, through the AudioWorklet and the ScriptProcessor;
+Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
+to the capture's at its retrace, the golden ones of every scene among them, and the
+farewell at the end of the music. And a missing and a broken data file, each ending
+with the native program's line."""
 import argparse
 import io
 import os
@@ -25,12 +28,15 @@ TEXT_MODE = 0x03
 # The dialog's answers as typed: Sound Blaster, 44,100 Hz, no surround, 16-bit, the
 # default port; the capture's own default answers.
 DIALOG_KEYS = "45nyy"
-# The page runs in real time: when the browser wakes it late for a retrace, that
-# retrace is skipped and the scene's next frame comes a retrace later (as in the
-# window), and the cues come from the sound being heard. So a frame of the capture is
-# looked for from a few retraces before its own to a second after.
+# On the wall clock, when the browser wakes the page late for a retrace, that retrace
+# is skipped and the scene's next frame comes a retrace later (as in the window); and
+# the cues come from the sound being heard. So a frame of the capture is looked for
+# from a few retraces before its own to a second after, and only up to the first cue
+# that changes what later frames hold: the point cloud thins out from position 3,
+# row 20 (25.44 s, retrace 1781) on, from whichever frame meets it.
 EARLIEST_OFFSET = -3
 LATEST_OFFSET = 70
+WALL_CLOCK_LAST_FRAME = 1781
 END_OF_RUN_SECONDS = 8056 / 70 + 30
 
 failures = []
@@ -59,6 +65,18 @@ class Capture:
             log = os.path.join(folder, "console.txt")
             self.run("--log", log, *extra, data_dir=data_dir)
             return screen_lines(open(log, "rb").read())
+
+    def frame_hashes(self):
+        """frame -> (screen hash, colour table hash) of the whole run."""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "hashes.txt")
+            self.run("--hashes", path)
+            hashes = {}
+            for line in open(path):
+                fields = line.split()
+                if fields[0] != "audio":
+                    hashes[int(fields[0])] = (fields[2], fields[3])
+            return hashes
 
     def frame_rgb(self, frame):
         with tempfile.TemporaryDirectory() as folder:
@@ -148,16 +166,26 @@ def check_audio(browser, path):
           f"and took {after - before} frames in 1 s")
 
 
-def check_golden_frames(browser, golden):
+def check_frames_near(browser, golden):
     frames = recorded_frames(browser)
     shown = sorted(frames)
-    skipped = shown[-1] + 1 - len(shown)
-    print(f"      {len(shown)} retraces shown, {skipped} skipped")
+    print(f"      {len(shown)} retraces shown, {shown[-1] + 1 - len(shown)} skipped")
     for frame, screen, dac, what in golden:
         offsets = [d for d in range(EARLIEST_OFFSET, LATEST_OFFSET + 1)
                    if frames.get(frame + d) == (screen, dac)]
         check(bool(offsets), f"frame {frame} ({what}) shown with the capture's hashes"
               + (f" at retrace {frame + offsets[0]}" if offsets else f"; page: {frames.get(frame)}"))
+
+
+def check_frames_exact(browser, capture, golden):
+    frames = recorded_frames(browser)
+    reference = capture.frame_hashes()
+    last = max(reference)
+    differ = [n for n in range(last + 1) if frames.get(n) != reference[n]]
+    check(not differ, f"on the exact clock all {last + 1} frames are the capture's"
+          + (f"; {len(differ)} differ, from frame {differ[0]}" if differ else ""))
+    for frame, screen, dac, what in golden:
+        check(frames.get(frame) == (screen, dac), f"frame {frame} ({what}) has the golden hashes")
 
 
 def check_farewell(browser, capture, how):
@@ -171,43 +199,60 @@ def check_farewell(browser, capture, how):
     check(browser.evaluate("!document.getElementById('again').hidden"), f"after {how} the page offers to play again")
 
 
-def full_run(site, capture, golden, screenshot):
+def wall_clock_run(site, capture, golden):
+    """As a visitor sees it: keys typed, the sound heard, Escape, play again."""
     browser = Browser()
     try:
         browser.open(site.url + "?record")
         answer_dialog_with_keys(browser, capture)
         check_opening_canvas(browser, capture)
         check_audio(browser, "AudioWorklet")
+        browser.wait_for(f"emberfog.lastRetrace >= {WALL_CLOCK_LAST_FRAME}", 60, "the point cloud's thinning")
+        check_frames_near(browser, [row for row in golden if row[0] < WALL_CLOCK_LAST_FRAME])
+        browser.press("Escape", "Escape", key_code=27)
+        check_farewell(browser, capture, "Escape")
+        check(browser.evaluate("emberfog.exitCode") == 0, "Escape ends with exit code 0")
+        browser.evaluate("document.getElementById('again').click()")
+        wait_for_text(browser, "Option:", 30)
+        check(browser.evaluate("emberfog.runs") == 2, "play again starts the intro anew, with the dialog")
+        report_console(browser)
+    finally:
+        browser.close()
+
+
+def exact_run(site, capture, golden, screenshot):
+    """On the capture's clock to the end of the music."""
+    browser = Browser()
+    try:
+        browser.open(site.url + "?exact&record&keys=" + DIALOG_KEYS)
         if screenshot:
             browser.wait_for("emberfog.lastRetrace >= 3500", 90, "the spray")
             browser.screenshot(screenshot)
             print(f"      screenshot: {screenshot}")
         browser.wait_for("emberfog.ended", END_OF_RUN_SECONDS, "the end of the music")
-        check_golden_frames(browser, golden)
+        check_frames_exact(browser, capture, golden)
         check_farewell(browser, capture, "the end of the music")
-        browser.evaluate("document.getElementById('again').click()")
-        wait_for_text(browser, "Option:", 30)
-        check(browser.evaluate("emberfog.runs") == 2, "play again starts the intro anew, with the dialog")
-        for line in browser.console:
-            if "exception" in line or "rror" in line:
-                print("  console:", line)
+        report_console(browser)
     finally:
         browser.close()
 
 
-def escape_run(site, capture):
-    """Served where worklets are not allowed: the ScriptProcessor plays; then Escape."""
+def script_processor_run(site):
+    """Served where worklets are not allowed, the ScriptProcessor plays."""
     browser = Browser()
     try:
         browser.open(site.insecure_url + "?keys=" + DIALOG_KEYS)
-        browser.wait_for("emberfog.lastRetrace >= 100", 60, "the opening")
+        # The point cloud asks the music for its cues, through the heard clock.
+        browser.wait_for("emberfog.lastRetrace >= 420", 60, "the point cloud")
         check_audio(browser, "ScriptProcessor")
-        browser.wait_for("emberfog.lastRetrace >= 700", 60, "the point cloud")
-        browser.press("Escape", "Escape", key_code=27)
-        check_farewell(browser, capture, "Escape")
-        check(browser.evaluate("emberfog.exitCode") == 0, "Escape ends with exit code 0")
     finally:
         browser.close()
+
+
+def report_console(browser):
+    for line in browser.console:
+        if "exception" in line or "rror" in line:
+            print("  console:", line)
 
 
 def broken_file_runs(site, capture, data_dir):
@@ -252,9 +297,11 @@ def main():
     capture = Capture(args.capture, data_dir)
     site = Site(args.site)
     try:
+        golden = golden_table(args.golden)
         broken_file_runs(site, capture, data_dir)
-        escape_run(site, capture)
-        full_run(site, capture, golden_table(args.golden), args.screenshot)
+        script_processor_run(site)
+        wall_clock_run(site, capture, golden)
+        exact_run(site, capture, golden, args.screenshot)
     finally:
         site.close()
     print(f"{len(failures)} failed" if failures else "all passed")
