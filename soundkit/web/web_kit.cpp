@@ -7,6 +7,7 @@
 // rendered as far as the clock has come, and goes nowhere.
 #include <emscripten.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/pc.h"
@@ -50,7 +51,7 @@ void ReduceToOutputWidth(float* samples, size_t count) {
       samples[i] = float(int(converted[i]) - 128) / 128.0f;
     } else {
       int16_t value;
-      __builtin_memcpy(&value, &converted[2 * i], 2);
+      std::memcpy(&value, &converted[2 * i], 2);
       samples[i] = float(value) / 32768.0f;
     }
   }

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """The intro's web page in a real headless Chromium, against the native capture tool.
 
-usage: browser_test.py SITE_DIR CAPTURE_TOOL GOLDEN_TABLE [--screenshot PNG]
+usage: browser_test.py SITE_DIR CAPTURE_TOOL GOLDEN_TABLE [--screenshots DIR]
+
+With --screenshots, DIR/text-screen.png shows the dialog before its last answer and
+DIR/page.png the spray.
 
 On the wall clock, as a visitor sees it: the sound dialog answered by real key events
 and the text screen read back; the canvas at the end of the opening fade equal to the
@@ -123,9 +126,12 @@ def wait_for_text(browser, fragment, timeout):
                             f"{fragment!r} on the text screen")
 
 
-def answer_dialog_with_keys(browser, capture):
+def answer_dialog_with_keys(browser, capture, screenshot):
     wait_for_text(browser, "Option:", 30)
-    for key in DIALOG_KEYS:
+    for i, key in enumerate(DIALOG_KEYS):
+        if screenshot and i == len(DIALOG_KEYS) - 1:
+            browser.screenshot(screenshot)
+            print(f"      screenshot: {screenshot}")
         browser.type_character(key)
         time.sleep(0.2)
     browser.wait_for(f"emberfog.videoMode() === {GRAPHICS_MODE}", 30, "the graphics")
@@ -199,12 +205,12 @@ def check_farewell(browser, capture, how):
     check(browser.evaluate("!document.getElementById('again').hidden"), f"after {how} the page offers to play again")
 
 
-def wall_clock_run(site, capture, golden):
+def wall_clock_run(site, capture, golden, screenshot):
     """As a visitor sees it: keys typed, the sound heard, Escape, play again."""
     browser = Browser()
     try:
         browser.open(site.url + "?record")
-        answer_dialog_with_keys(browser, capture)
+        answer_dialog_with_keys(browser, capture, screenshot)
         check_opening_canvas(browser, capture)
         check_audio(browser, "AudioWorklet")
         browser.wait_for(f"emberfog.lastRetrace >= {WALL_CLOCK_LAST_FRAME}", 60, "the point cloud's thinning")
@@ -291,7 +297,7 @@ def main():
     parser.add_argument("site")
     parser.add_argument("capture")
     parser.add_argument("golden")
-    parser.add_argument("--screenshot")
+    parser.add_argument("--screenshots")
     args = parser.parse_args()
     data_dir = args.site
     capture = Capture(args.capture, data_dir)
@@ -300,8 +306,9 @@ def main():
         golden = golden_table(args.golden)
         broken_file_runs(site, capture, data_dir)
         script_processor_run(site)
-        wall_clock_run(site, capture, golden)
-        exact_run(site, capture, golden, args.screenshot)
+        shots = args.screenshots
+        wall_clock_run(site, capture, golden, shots and os.path.join(shots, "text-screen.png"))
+        exact_run(site, capture, golden, shots and os.path.join(shots, "page.png"))
     finally:
         site.close()
     print(f"{len(failures)} failed" if failures else "all passed")

@@ -20,6 +20,7 @@ FLAGS = [
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     # A page given ?keys= starts its sound without a key press, as a kiosk would allow.
     "--autoplay-policy=no-user-gesture-required",
+    "--disable-dev-shm-usage",  # containers give /dev/shm little room
     "--window-size=1100,900",
     # A name that is not localhost: a page served plainly there is not a secure context.
     "--host-resolver-rules=MAP emberfog.test 127.0.0.1",
