@@ -21,8 +21,8 @@
 
 namespace {
 
-// How far the render runs ahead of what is heard: enough to ride out a busy moment of
-// the page, little enough that the hand-over stays small.
+// How far the render runs ahead of what the output has taken: enough to ride out a busy
+// moment of the page, little enough that a stop is not heard late.
 constexpr double kLeadSeconds = 0.12;
 constexpr uint64_t kRetracesPerSecond = 70;
 // A piece small enough to fit before a retrace (about a millisecond to render).
