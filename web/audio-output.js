@@ -7,7 +7,8 @@ import { SampleQueue } from './sample-queue.js';
 export class AudioOutput {
   constructor() {
     this.context = null;
-    this.stats = { opened: 0, handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none' };
+    // What the output has done, for a test or an embedding page.
+    this.stats = { handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none' };
   }
 
   available() {
@@ -32,7 +33,6 @@ export class AudioOutput {
     this.anchor = null;
     this.lastHeard = -1;
     this.post = null;
-    this.stats.opened += 1;
     this.stats.rate = this.rate;
     context.resume().catch(() => {});
     this.connect(context).catch((error) => console.warn('emberfog: audio output:', error));
@@ -59,7 +59,6 @@ export class AudioOutput {
     if (node === null) node = this.scriptProcessor(context);
     if (this.context !== context) return;  // closed meanwhile
     node.connect(context.destination);
-    this.node = node;
     for (const message of this.pending) {
       if (message === 'drop') this.post('drop');
       else this.post(message, [message.buffer]);
@@ -85,7 +84,6 @@ export class AudioOutput {
   takeAnchor(anchor) {
     this.anchor = anchor;
     this.stats.playedFrames = anchor.played;
-    if (this.onPlay) this.onPlay();
   }
 
   hand(samples) {
@@ -140,7 +138,6 @@ export class AudioOutput {
     if (this.context === null) return;
     this.context.close().catch(() => {});
     this.context = null;
-    this.node = null;
     this.post = null;
   }
 }
