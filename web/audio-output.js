@@ -4,9 +4,14 @@
 // the context's output timestamps.
 import { SampleQueue } from './sample-queue.js';
 
+// The rate a context is readied at before the program asks: the one the dialog's
+// default answers choose.
+const kUsualRate = 44100;
+
 export class AudioOutput {
   constructor() {
     this.context = null;
+    this.prepared = null;  // { context, worklet: a promise of whether it loaded }
     // What the output has done, for a test or an embedding page.
     this.stats = { handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none' };
   }
@@ -15,16 +20,55 @@ export class AudioOutput {
     return typeof AudioContext !== 'undefined';
   }
 
+  // Readies a context at the usual rate, with its worklet loading, before the program
+  // opens the output: the music then starts as it is handed, not a worklet load later.
+  prepare() {
+    if (this.prepared !== null || this.context !== null || !this.available()) return;
+    try {
+      this.prepared = this.newContext(kUsualRate);
+    } catch (error) {
+      console.warn('emberfog: no audio output:', error);
+    }
+  }
+
+  // Resolves once a readied context's worklet has loaded or failed to.
+  async whenPrepared() {
+    if (this.prepared !== null) await this.prepared.worklet;
+  }
+
+  newContext(rate) {
+    const context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
+    context.resume().catch(() => {});
+    const ready = { context, worklet: null, loaded: null };
+    ready.worklet = (context.audioWorklet === undefined
+      ? Promise.resolve(false)
+      : context.audioWorklet.addModule(new URL('./output-worklet.js', import.meta.url)).then(
+        () => true,
+        (error) => {
+          console.warn('emberfog: no audio worklet, using a ScriptProcessor:', error);
+          return false;
+        })).then((loaded) => (ready.loaded = loaded));
+    return ready;
+  }
+
   // The context starts at once when the page was given a key or a click before;
   // otherwise it waits for the next one.
   open(rate, channels) {
-    let context;
-    try {
-      context = new AudioContext({ sampleRate: rate, latencyHint: 'interactive' });
-    } catch (error) {
-      console.warn('emberfog: no audio output:', error);
-      return false;
+    let ready = this.prepared;
+    this.prepared = null;
+    if (ready !== null && ready.context.sampleRate !== rate) {
+      ready.context.close().catch(() => {});
+      ready = null;
     }
+    if (ready === null) {
+      try {
+        ready = this.newContext(rate);
+      } catch (error) {
+        console.warn('emberfog: no audio output:', error);
+        return false;
+      }
+    }
+    const context = ready.context;
     this.context = context;
     this.rate = context.sampleRate;
     this.channels = channels;
@@ -34,30 +78,30 @@ export class AudioOutput {
     this.lastHeard = -1;
     this.post = null;
     this.stats.rate = this.rate;
-    context.resume().catch(() => {});
-    this.connect(context).catch((error) => console.warn('emberfog: audio output:', error));
+    // A readied output plays from now on; another once its worklet has loaded.
+    if (ready.loaded !== null) {
+      this.connect(context, ready.loaded);
+    } else {
+      ready.worklet.then((loaded) => this.connect(context, loaded))
+        .catch((error) => console.warn('emberfog: audio output:', error));
+    }
     return true;
   }
 
-  async connect(context) {
-    let node = null;
-    if (context.audioWorklet !== undefined) {
-      try {
-        await context.audioWorklet.addModule(new URL('./output-worklet.js', import.meta.url));
-        node = new AudioWorkletNode(context, 'emberfog-output', {
-          numberOfInputs: 0, outputChannelCount: [2],
-          processorOptions: { channels: this.channels },
-        });
-        node.port.onmessage = (event) => this.takeAnchor(event.data);
-        this.post = (message, transfer) => node.port.postMessage(message, transfer);
-        this.stats.path = 'AudioWorklet';
-      } catch (error) {
-        console.warn('emberfog: no audio worklet, using a ScriptProcessor:', error);
-        node = null;
-      }
-    }
-    if (node === null) node = this.scriptProcessor(context);
+  connect(context, workletLoaded) {
     if (this.context !== context) return;  // closed meanwhile
+    let node;
+    if (workletLoaded) {
+      node = new AudioWorkletNode(context, 'emberfog-output', {
+        numberOfInputs: 0, outputChannelCount: [2],
+        processorOptions: { channels: this.channels },
+      });
+      node.port.onmessage = (event) => this.takeAnchor(event.data);
+      this.post = (message, transfer) => node.port.postMessage(message, transfer);
+      this.stats.path = 'AudioWorklet';
+    } else {
+      node = this.scriptProcessor(context);
+    }
     node.connect(context.destination);
     for (const message of this.pending) {
       if (message === 'drop') this.post('drop');
@@ -102,15 +146,18 @@ export class AudioOutput {
   // the time since it was taken; else the render position less the output's latency.
   heardContextTime() {
     const context = this.context;
-    if (typeof context.getOutputTimestamp === 'function') {
+    let heard;
+    if (typeof context.getOutputTimestamp === 'function' && context.getOutputTimestamp().contextTime > 0) {
       const stamp = context.getOutputTimestamp();
-      if (stamp.contextTime > 0) {
-        this.stats.clock = 'output timestamp';
-        return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-      }
+      this.stats.clock = 'output timestamp';
+      heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+    } else {
+      this.stats.clock = 'render position less latency';
+      heard = context.currentTime - (context.outputLatency || context.baseLatency || 0);
     }
-    this.stats.clock = 'render position less latency';
-    return context.currentTime - (context.outputLatency || context.baseLatency || 0);
+    // How far the sound heard is behind the sound rendered.
+    this.stats.latencyMs = Math.round((context.currentTime - heard) * 1000);
+    return heard;
   }
 
   heardFrame() {

@@ -99,7 +99,10 @@ async function start() {
   showMode(kTextMode);
   consoleKeys = scriptedKeys === null ? [] : Array.from(scriptedKeys, (c) => c.charCodeAt(0) & 0xff);
   scanCodes = [];
-  const files = await Promise.all(kDataFiles.map(fetchFile));
+  // Answers given in advance, or a page used before: the sound may start unasked, and
+  // the program starts once it can, so that the music is not held back by the output.
+  if (scriptedKeys !== null || navigator.userActivation?.hasBeenActive) audio.prepare();
+  const [files] = await Promise.all([Promise.all(kDataFiles.map(fetchFile)), audio.whenPrepared()]);
   const program = await createEmberfog({
     page,
     print: (line) => console.log(line),
@@ -133,8 +136,9 @@ function toggleFullscreen() {
   else stage.requestFullscreen().catch(() => {});
 }
 
-// Any key or click lets the browser start the sound.
+// Any key or click lets the browser start the sound: the first readies the output.
 function userGesture() {
+  audio.prepare();
   if (audio.context !== null && audio.context.state === 'suspended') audio.context.resume();
 }
 
