@@ -8,14 +8,13 @@ DIR/page.png the spray.
 
 On the wall clock, as a visitor sees it: the sound dialog answered by real key events
 and the text screen read back; the canvas at the end of the opening fade equal to the
-capture's frame; the golden frames of the opening and the point cloud; the audio
+capture's frame; every frame up to the first cue one of the capture's; the audio
 context running and taking samples, through the AudioWorklet and the ScriptProcessor;
 Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
 to the capture's at its retrace, the golden ones of every scene among them, and the
 farewell at the end of the music. And a missing and a broken data file, each ending
 with the native program's line."""
 import argparse
-import io
 import os
 import subprocess
 import sys
@@ -33,13 +32,14 @@ TEXT_MODE = 0x03
 DIALOG_KEYS = "45nyy"
 # On the wall clock, when the browser wakes the page late for a retrace, that retrace
 # is skipped and the scene's next frame comes a retrace later (as in the window); and
-# the cues come from the sound being heard. So a frame of the capture is looked for
-# from a few retraces before its own to a second after, and only up to the first cue
-# that changes what later frames hold: the point cloud thins out from position 3,
-# row 20 (25.44 s, retrace 1781) on, from whichever frame meets it.
+# the cues come from the sound being heard. Until the first cue that changes the
+# picture (the top band of the point cloud, at position 2, row 0: 15.36 s, retrace
+# 1075), every frame the page shows is a frame of the capture, shown at its own retrace
+# or later (or up to a few retraces earlier, as the sound is heard a little early or
+# late).
+FIRST_CUE_RETRACE = 1075
 EARLIEST_OFFSET = -3
-LATEST_OFFSET = 70
-WALL_CLOCK_LAST_FRAME = 1781
+# The whole intro on the exact clock: its last frame, and time to spare on a busy machine.
 END_OF_RUN_SECONDS = 8056 / 70 + 30
 
 failures = []
@@ -172,15 +172,26 @@ def check_audio(browser, path):
           f"and took {after - before} frames in 1 s")
 
 
-def check_frames_near(browser, golden):
+def check_frames_follow_capture(browser, reference):
+    """Each frame shown before the first cue is one of the capture's, at or after its own
+    retrace; the scene only falls behind, by the retraces skipped."""
     frames = recorded_frames(browser)
-    shown = sorted(frames)
-    print(f"      {len(shown)} retraces shown, {shown[-1] + 1 - len(shown)} skipped")
-    for frame, screen, dac, what in golden:
-        offsets = [d for d in range(EARLIEST_OFFSET, LATEST_OFFSET + 1)
-                   if frames.get(frame + d) == (screen, dac)]
-        check(bool(offsets), f"frame {frame} ({what}) shown with the capture's hashes"
-              + (f" at retrace {frame + offsets[0]}" if offsets else f"; page: {frames.get(frame)}"))
+    first_at = {}
+    for n in sorted(reference):
+        first_at.setdefault(reference[n], n)
+    shown = [r for r in sorted(frames) if r < FIRST_CUE_RETRACE]
+    lags, strangers = [], []
+    for r in shown:
+        candidates = [n for n in range(0, r - EARLIEST_OFFSET + 1) if reference.get(n) == frames[r]]
+        if candidates:
+            lags.append(r - max(candidates))
+        else:
+            strangers.append(r)
+    skipped = shown[-1] + 1 - len(shown)
+    check(not strangers and len(shown) > FIRST_CUE_RETRACE // 2,
+          f"on the wall clock the {len(shown)} frames before the first cue are the capture's "
+          f"({skipped} retraces skipped, at most {max(lags, default=0)} behind)"
+          + (f"; {len(strangers)} are not, from retrace {strangers[0]}" if strangers else ""))
 
 
 def check_frames_exact(browser, capture, golden):
@@ -205,7 +216,7 @@ def check_farewell(browser, capture, how):
     check(browser.evaluate("!document.getElementById('again').hidden"), f"after {how} the page offers to play again")
 
 
-def wall_clock_run(site, capture, golden, screenshot):
+def wall_clock_run(site, capture, screenshot):
     """As a visitor sees it: keys typed, the sound heard, Escape, play again."""
     browser = Browser()
     try:
@@ -213,8 +224,8 @@ def wall_clock_run(site, capture, golden, screenshot):
         answer_dialog_with_keys(browser, capture, screenshot)
         check_opening_canvas(browser, capture)
         check_audio(browser, "AudioWorklet")
-        browser.wait_for(f"emberfog.lastRetrace >= {WALL_CLOCK_LAST_FRAME}", 60, "the point cloud's thinning")
-        check_frames_near(browser, [row for row in golden if row[0] < WALL_CLOCK_LAST_FRAME])
+        browser.wait_for(f"emberfog.lastRetrace >= {FIRST_CUE_RETRACE}", 60, "the first cue")
+        check_frames_follow_capture(browser, capture.frame_hashes())
         browser.press("Escape", "Escape", key_code=27)
         check_farewell(browser, capture, "Escape")
         check(browser.evaluate("emberfog.exitCode") == 0, "Escape ends with exit code 0")
@@ -307,7 +318,7 @@ def main():
         broken_file_runs(site, capture, data_dir)
         script_processor_run(site)
         shots = args.screenshots
-        wall_clock_run(site, capture, golden, shots and os.path.join(shots, "text-screen.png"))
+        wall_clock_run(site, capture, shots and os.path.join(shots, "text-screen.png"))
         exact_run(site, capture, golden, shots and os.path.join(shots, "page.png"))
     finally:
         site.close()
