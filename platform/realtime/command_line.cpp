@@ -25,10 +25,14 @@ $XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
 
 }  // namespace
 
+bool FullscreenRequested() { return fullscreen; }
+
+}  // namespace realtime
+
 bool TakeCommandLine(int argc, char** argv, int* exitCode) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
+      std::fputs(realtime::kUsage, stdout);
       *exitCode = 0;
       return false;
     }
@@ -38,16 +42,12 @@ bool TakeCommandLine(int argc, char** argv, int* exitCode) {
       return false;
     }
     if (std::strcmp(argv[i], "--fullscreen") == 0) {
-      fullscreen = true;
+      realtime::fullscreen = true;
       continue;
     }
-    std::fprintf(stderr, "emberfog: unknown option: %s\n%s", argv[i], kUsage);
+    std::fprintf(stderr, "emberfog: unknown option: %s\n%s", argv[i], realtime::kUsage);
     *exitCode = 2;
     return false;
   }
   return true;
 }
-
-bool FullscreenRequested() { return fullscreen; }
-
-}  // namespace realtime

@@ -1,17 +1,11 @@
-// The intro's few options. The DOS program took no arguments; on Linux `emberfog
-// --help` that starts a two-minute intro and takes over the terminal would surprise
-// its user, so the port answers --help and --version, and --fullscreen starts the
-// window in fullscreen. Without arguments the intro runs as it always has.
+// The window's part of the intro's options.
 #pragma once
+
+#include "platform/command_line.h"
 
 namespace realtime {
 
-// Reads the arguments. False when the program is to end at once with `exitCode`:
-// after --help or --version (0), or after an unknown argument (2, with the usage on
-// standard error).
-bool TakeCommandLine(int argc, char** argv, int* exitCode);
-
-// Whether the window opens in fullscreen.
+// Whether the window opens in fullscreen (--fullscreen).
 bool FullscreenRequested();
 
 }  // namespace realtime

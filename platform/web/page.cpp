@@ -1,0 +1,66 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+// The page object is handed to the module when the page creates it (Module.page).
+
+EM_JS(void, PagePresent, (const uint8_t* rgba, double retrace, const char* screenHash, const char* dacHash), {
+  Module.page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), retrace,
+                      UTF8ToString(screenHash), UTF8ToString(dacHash));
+});
+EM_JS(int, PageExactClock, (), { return Module.page.exactClock ? 1 : 0; });
+EM_JS(void, PageSetVideoMode, (int mode), { Module.page.setVideoMode(mode); });
+EM_JS(void, PageWriteText, (const char* text, int length), {
+  Module.page.writeText(HEAPU8.slice(text, text + length));
+});
+EM_JS(int, PageTakeConsoleKey, (), { return Module.page.takeConsoleKey(); });
+EM_JS(int, PageTakeScanCode, (), { return Module.page.takeScanCode(); });
+EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
+EM_JS(int, PageAudioAvailable, (), { return Module.page.audio.available() ? 1 : 0; });
+EM_JS(int, PageAudioOpen, (int rate, int channels), {
+  return Module.page.audio.open(rate, channels) ? 1 : 0;
+});
+EM_JS(void, PageAudioHand, (const float* frames, int samples), {
+  Module.page.audio.hand(HEAPF32.slice(frames >> 2, (frames >> 2) + samples));
+});
+EM_JS(void, PageAudioDrop, (), { Module.page.audio.drop(); });
+EM_JS(double, PageAudioHeardFrame, (), { return Module.page.audio.heardFrame(); });
+EM_JS(double, PageAudioQueuedFrames, (), { return Module.page.audio.queuedFrames(); });
+EM_JS(void, PageAudioClose, (), { Module.page.audio.close(); });
+
+namespace page {
+
+namespace {
+
+void Hex(uint64_t value, char (&out)[17]) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (int i = 15; i >= 0; --i, value >>= 4) out[i] = kDigits[value & 15];
+  out[16] = '\0';
+}
+
+}  // namespace
+
+void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_t dacHash) {
+  char screen[17];
+  char dac[17];
+  Hex(screenHash, screen);
+  Hex(dacHash, dac);
+  PagePresent(rgba, double(retrace), screen, dac);
+}
+
+bool ExactClock() { return PageExactClock() != 0; }
+void SetVideoMode(uint8_t mode) { PageSetVideoMode(mode); }
+void WriteText(const char* text, size_t length) { PageWriteText(text, int(length)); }
+int TakeConsoleKey() { return PageTakeConsoleKey(); }
+int TakeScanCode() { return PageTakeScanCode(); }
+void Ended(int code) { PageEnded(code); }
+
+bool AudioAvailable() { return PageAudioAvailable() != 0; }
+bool AudioOpen(uint32_t rate, uint8_t channels) { return PageAudioOpen(int(rate), channels) != 0; }
+void AudioHand(const float* frames, size_t samples) { PageAudioHand(frames, int(samples)); }
+void AudioDrop() { PageAudioDrop(); }
+double AudioHeardFrame() { return PageAudioHeardFrame(); }
+double AudioQueuedFrames() { return PageAudioQueuedFrames(); }
+void AudioClose() { PageAudioClose(); }
+
+}  // namespace page

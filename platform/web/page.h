@@ -1,0 +1,41 @@
+// The web page around the intro, as the platform and the sound kit call it. The page
+// (web/page.js) keeps the canvas, the text screen, the key queues and the Web Audio
+// output; these calls reach it on the page's main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace page {
+
+// Whether the page asks for the exact clock (the capture's) instead of the wall clock.
+bool ExactClock();
+
+// ---- screen and console ----
+// 320 x 200 RGBA pixels, shown at once; `retrace` is the retrace they are shown from.
+void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_t dacHash);
+void SetVideoMode(uint8_t mode);
+void WriteText(const char* text, size_t length);
+// The next character typed on the text screen, or -1 when none is waiting.
+int TakeConsoleKey();
+// The next byte the keyboard delivered to the graphics, or -1 when none is waiting.
+int TakeScanCode();
+void Ended(int code);
+
+// ---- sound ----
+bool AudioAvailable();
+// Opens the output at `rate` with 1 or 2 channels; false when it cannot.
+bool AudioOpen(uint32_t rate, uint8_t channels);
+// Queues `samples` interleaved samples (frames times channels) behind those handed
+// before.
+void AudioHand(const float* frames, size_t samples);
+// Drops what was handed and not yet played; it counts as played from now on.
+void AudioDrop();
+// The output frame being heard now, counted over all frames handed; -1 before the
+// first is heard.
+double AudioHeardFrame();
+// Frames handed that the output has not played yet.
+double AudioQueuedFrames();
+void AudioClose();
+
+}  // namespace page

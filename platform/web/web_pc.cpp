@@ -1,0 +1,200 @@
+// The web PC: the page's clock for the retraces and ticks, the canvas as the screen,
+// the page's key events as the keyboard, the text screen as the console. The intro's
+// waits yield to the browser (the build uses ASYNCIFY): the page draws, plays and
+// takes keys while the intro sleeps.
+//
+// Two clocks. The wall clock, as in the window: a wait returns at the next retrace,
+// and a retrace the page was woken too late for is skipped. The exact clock, as in the
+// capture: every wait is one retrace, none is skipped (a late page catches up), the
+// ticks come by the retrace count, and keys are pressed as a retrace begins.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/command_line.h"
+#include "platform/common/machine.h"
+#include "platform/pc.h"
+#include "platform/realtime/clock.h"
+#include "platform/web/page.h"
+#include "platform/web/web.h"
+#include "tools/capture/frame_image.h"
+
+namespace {
+
+constexpr int kPixels = 320 * 200;
+constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
+constexpr int kKeyPollMilliseconds = 10;
+
+constexpr int kBreakBit = 0x80;
+constexpr int kExtendedKeyPrefix = 0xE0;
+
+// Work is done before a retrace only while this much time is left, so that the wait
+// still returns as the retrace begins.
+constexpr int64_t kWorkMarginNs = 3 * kNanosecondsPerMillisecond;
+
+uint64_t exactRetrace = 0;  // retraces waited for, on the exact clock
+
+bool (*waitWork)() = nullptr;
+
+bool Exact() {
+  static const bool exact = page::ExactClock();
+  return exact;
+}
+uint64_t keysHeldUntilTick = 0;
+std::array<uint8_t, kPixels * 4> rgba;
+bool anyImagePublished = false;
+uint64_t lastPublishedRetrace = 0;
+
+uint64_t RetraceNow() {
+  return Exact() ? exactRetrace : realtime::RetraceAt(realtime::ElapsedSinceStart());
+}
+
+uint64_t TicksNow() {
+  if (Exact()) return exactRetrace * realtime::kTimerInputHz / (realtime::kRetracesPerSecond * realtime::kTimerDivisor);
+  return realtime::TicksDueBy(realtime::ElapsedSinceStart());
+}
+
+void PublishImage() {
+  const uint8_t* screen = VgaMemory();
+  const uint8_t* dac = VgaDacComponents();
+  // The same expansion of the 6-bit colours as the capture's frames.
+  const RgbImage rgb = ExpandFrame(screen, dac);
+  for (int p = 0; p < kPixels; ++p) {
+    rgba[p * 4] = rgb[p * 3];
+    rgba[p * 4 + 1] = rgb[p * 3 + 1];
+    rgba[p * 4 + 2] = rgb[p * 3 + 2];
+    rgba[p * 4 + 3] = 255;
+  }
+  lastPublishedRetrace = RetraceNow();
+  page::Present(rgba.data(), lastPublishedRetrace, HashBytes(screen, kPixels), HashBytes(dac, 768));
+  anyImagePublished = true;
+}
+
+// The keys the page got go to the keyboard controller. A press stays on the port until
+// a whole tick has passed with it, so that the tick handler sees a key tapped between
+// two ticks (a script's press and release come together) as it sees a key held.
+void DeliverKeys() {
+  const uint64_t tick = TicksNow();
+  while (tick >= keysHeldUntilTick) {
+    const int byte = page::TakeScanCode();
+    if (byte < 0) return;
+    LatchScanCode(uint8_t(byte));
+    if ((byte & kBreakBit) == 0 && byte != kExtendedKeyPrefix) keysHeldUntilTick = tick + 2;
+  }
+}
+
+// On the wall clock: the keys go to the keyboard controller; once a retrace has begun,
+// the image of that moment goes to the canvas.
+void FollowClock() {
+  DeliverKeys();
+  if (CurrentVideoMode() != kGraphicsMode13h) return;
+  if (anyImagePublished && RetraceNow() == lastPublishedRetrace) return;
+  PublishImage();
+}
+
+// Gives the browser its turn until `elapsed`, or for a moment when that has passed.
+void YieldUntil(int64_t elapsed) {
+  const int64_t wait = elapsed - realtime::ElapsedSinceStart();
+  const double milliseconds = std::ceil(double(std::max<int64_t>(wait, 0)) / kNanosecondsPerMillisecond);
+  emscripten_sleep(unsigned(milliseconds));
+}
+
+// Does the waiting work while it lasts and the time before `deadline` allows.
+void WorkUntil(int64_t deadline) {
+  if (waitWork == nullptr) return;
+  while (realtime::ElapsedSinceStart() + kWorkMarginNs < deadline && waitWork()) {
+  }
+}
+
+void WaitOnWallClock() {
+  // The next retrace strictly after now, as on the PC.
+  const int64_t target = realtime::RetraceStart(RetraceNow() + 1);
+  for (;;) {
+    FollowClock();
+    ServiceTimerTicks();  // a tick handler may end the program here
+    const int64_t now = realtime::ElapsedSinceStart();
+    if (now >= target) return;
+    WorkUntil(target);
+    const int64_t nextTick = realtime::TickDue(realtime::TicksDueBy(now) + 1);
+    YieldUntil(std::min(target, nextTick));
+  }
+}
+
+void WaitOnExactClock() {
+  const int64_t target = realtime::RetraceStart(exactRetrace + 1);
+  WorkUntil(target);
+  // The browser gets its turn at every retrace, also when the page is behind.
+  YieldUntil(target);
+  while (realtime::ElapsedSinceStart() < target) {
+    WorkUntil(target);
+    YieldUntil(target);
+  }
+  ++exactRetrace;
+  ServiceTimerTicks();  // the ticks due by this retrace come first; one may end the run
+  DeliverKeys();
+}
+
+void CopyToPage(const char* text, size_t length) { page::WriteText(text, length); }
+
+// The console's text reaches the page as it is written, a prompt without a line end
+// too, from before the intro's first line.
+__attribute__((constructor)) void CopyConsoleToPage() { SetConsoleCopy(CopyToPage); }
+
+}  // namespace
+
+namespace web {
+
+void SetWaitWork(bool (*work)()) { waitWork = work; }
+
+bool ExactClock() { return Exact(); }
+
+uint64_t ExactRetrace() { return exactRetrace; }
+
+}  // namespace web
+
+uint8_t ConsoleReadKey() {
+  for (;;) {
+    const int key = page::TakeConsoleKey();
+    if (key >= 0) return uint8_t(key);
+    while (waitWork != nullptr && waitWork()) {
+    }
+    emscripten_sleep(kKeyPollMilliseconds);
+  }
+}
+
+uint64_t BackendTicksDue() {
+  if (!realtime::ClockStarted()) return 0;  // no ticks before the clock starts
+  if (!Exact()) FollowClock();
+  return TicksNow();
+}
+
+void BackendWaitRetrace() {
+  realtime::StartClock();
+  // The frame drawn since the last retrace is finished: it is shown now.
+  if (CurrentVideoMode() == kGraphicsMode13h) PublishImage();
+  if (Exact()) {
+    WaitOnExactClock();
+  } else {
+    WaitOnWallClock();
+  }
+}
+
+void BackendVideoModeChanging(uint8_t mode) {
+  // The last image stays on screen until the switch.
+  if (CurrentVideoMode() == kGraphicsMode13h) PublishImage();
+  // The retraces and ticks count from the moment the graphics begin.
+  if (mode == kGraphicsMode13h) {
+    realtime::StartClock();
+    anyImagePublished = false;
+  }
+  page::SetVideoMode(mode);
+}
+
+void BackendBeforeExit(int code) { page::Ended(code); }
+
+void BackendRestoreConsole() {}  // the page's text screen is no terminal
+
+// The page's options come from its address (keys=, exact), read by the page itself.
+bool TakeCommandLine(int, char**, int*) { return true; }

@@ -1,0 +1,330 @@
+#!/usr/bin/python3
+"""The intro's web page in a real headless Chromium, against the native capture tool.
+
+usage: browser_test.py SITE_DIR CAPTURE_TOOL GOLDEN_TABLE [--screenshots DIR]
+
+With --screenshots, DIR/text-screen.png shows the dialog before its last answer and
+DIR/page.png the spray.
+
+On the wall clock, as a visitor sees it: the sound dialog answered by real key events
+and the text screen read back; the canvas at the end of the opening fade equal to the
+capture's frame; every frame up to the first cue one of the capture's; the audio
+context running and taking samples, through the AudioWorklet and the ScriptProcessor;
+Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
+to the capture's at its retrace, the golden ones of every scene among them, and the
+farewell at the end of the music. And a missing and a broken data file, each ending
+with the native program's line."""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+from chromium import Browser, Site
+
+GRAPHICS_MODE = 0x13
+TEXT_MODE = 0x03
+# The dialog's answers as typed: Sound Blaster, 44,100 Hz, no surround, 16-bit, the
+# default port; the capture's own default answers.
+DIALOG_KEYS = "45nyy"
+# On the wall clock, when the browser wakes the page late for a retrace, that retrace
+# is skipped and the scene's next frame comes a retrace later (as in the window); and
+# the cues come from the sound being heard. Until the first cue that changes the
+# picture (the top band of the point cloud, at position 2, row 0: 15.36 s, retrace
+# 1075), every frame the page shows is a frame of the capture, shown at its own retrace
+# or later (or up to a few retraces earlier, as the sound is heard a little early or
+# late).
+FIRST_CUE_RETRACE = 1075
+EARLIEST_OFFSET = -3
+# The whole intro on the exact clock: its last frame, and time to spare on a busy machine.
+END_OF_RUN_SECONDS = 8056 / 70 + 30
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+class Capture:
+    """The native capture tool: the reference run."""
+
+    def __init__(self, tool, data_dir):
+        self.tool = tool
+        self.data_dir = data_dir
+
+    def run(self, *args, data_dir=None):
+        return subprocess.run([self.tool, "--data", data_dir or self.data_dir, "--quiet", "--force", *args],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+
+    def console_lines(self, data_dir=None, extra=()):
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "console.txt")
+            self.run("--log", log, *extra, data_dir=data_dir)
+            return screen_lines(open(log, "rb").read())
+
+    def frame_hashes(self):
+        """frame -> (screen hash, colour table hash) of the whole run."""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "hashes.txt")
+            self.run("--hashes", path)
+            hashes = {}
+            for line in open(path):
+                fields = line.split()
+                if fields[0] != "audio":
+                    hashes[int(fields[0])] = (fields[2], fields[3])
+            return hashes
+
+    def frame_rgb(self, frame):
+        with tempfile.TemporaryDirectory() as folder:
+            png = os.path.join(folder, "frame.png")
+            self.run("--frame", f"{frame}={png}", "--stop-frame", str(frame))
+            return Image.open(png).convert("RGB").tobytes()
+
+
+def screen_lines(text):
+    """The console text as the page's text screen shows it after the last clear."""
+    text = text.decode("latin-1")
+    text = text.split("\x1b[H\x1b[2J")[-1]
+    return [line.rstrip() for line in text.split("\n")]
+
+
+def page_lines(browser):
+    return [line.rstrip() for line in browser.evaluate("emberfog.text()")]
+
+
+def nonblank(lines):
+    return [line for line in lines if line.strip()]
+
+
+def golden_table(path):
+    rows = []
+    for line in open(path):
+        if line.startswith("#") or not line.strip():
+            continue
+        frame, screen, dac, *what = line.split()
+        rows.append((int(frame), screen, dac, " ".join(what)))
+    return rows
+
+
+def recorded_frames(browser):
+    """retrace -> (screen hash, colour table hash) of the last image shown for it."""
+    frames = {}
+    for retrace, screen, dac, _ in browser.evaluate("emberfog.frames"):
+        frames[int(retrace)] = (screen, dac)
+    return frames
+
+
+def wait_for_text(browser, fragment, timeout):
+    return browser.wait_for(f"emberfog.text().some(l => l.includes({fragment!r}))", timeout,
+                            f"{fragment!r} on the text screen")
+
+
+def answer_dialog_with_keys(browser, capture, screenshot):
+    wait_for_text(browser, "Option:", 30)
+    for i, key in enumerate(DIALOG_KEYS):
+        if screenshot and i == len(DIALOG_KEYS) - 1:
+            browser.screenshot(screenshot)
+            print(f"      screenshot: {screenshot}")
+        browser.type_character(key)
+        time.sleep(0.2)
+    browser.wait_for(f"emberfog.videoMode() === {GRAPHICS_MODE}", 30, "the graphics")
+    expected = capture.console_lines(extra=["--stop-frame", "0"])
+    expected = expected[:expected.index("Testing free memory...OK") + 1]
+    shown = page_lines(browser)
+    shown = shown[:len(expected)]
+    check(shown == expected, "the dialog answered by key events, its text screen as the capture's console")
+    if shown != expected:
+        print("  page:    ", shown, "\n  capture: ", expected)
+
+
+def canvas_rgb(browser):
+    pixels = browser.evaluate(
+        "Array.from(document.getElementById('screen').getContext('2d')"
+        ".getImageData(0, 0, 320, 200).data)")
+    return bytes(v for i, v in enumerate(pixels) if i % 4 != 3)
+
+
+def check_opening_canvas(browser, capture):
+    # The picture is fully faded in from frame 253 and held unchanged to frame 375.
+    browser.wait_for("emberfog.lastRetrace >= 300", 30, "the end of the opening fade")
+    shown = canvas_rgb(browser)
+    retrace = browser.evaluate("emberfog.lastRetrace")
+    check(253 <= retrace <= 375 and shown == capture.frame_rgb(375),
+          f"the canvas at the end of the opening fade (retrace {retrace}) is the capture's frame 375")
+
+
+def check_audio(browser, path):
+    """The output plays: about a second of frames taken in a second."""
+    before = browser.evaluate("emberfog.audio.playedFrames")
+    time.sleep(1)
+    after = browser.evaluate("emberfog.audio.playedFrames")
+    audio = browser.evaluate("emberfog.audio")
+    running = browser.evaluate("emberfog.audioState()")
+    check(running == "running" and audio["path"] == path and after - before > 30000,
+          f"the audio context runs ({running}, {audio['path']}, heard clock: {audio['clock']}) "
+          f"and took {after - before} frames in 1 s")
+
+
+def check_frames_follow_capture(browser, reference):
+    """Each frame shown before the first cue is one of the capture's, at or after its own
+    retrace; the scene only falls behind, by the retraces skipped."""
+    frames = recorded_frames(browser)
+    first_at = {}
+    for n in sorted(reference):
+        first_at.setdefault(reference[n], n)
+    shown = [r for r in sorted(frames) if r < FIRST_CUE_RETRACE]
+    lags, strangers = [], []
+    for r in shown:
+        candidates = [n for n in range(0, r - EARLIEST_OFFSET + 1) if reference.get(n) == frames[r]]
+        if candidates:
+            lags.append(r - max(candidates))
+        else:
+            strangers.append(r)
+    skipped = shown[-1] + 1 - len(shown)
+    check(not strangers and len(shown) > FIRST_CUE_RETRACE // 2,
+          f"on the wall clock the {len(shown)} frames before the first cue are the capture's "
+          f"({skipped} retraces skipped, at most {max(lags, default=0)} behind)"
+          + (f"; {len(strangers)} are not, from retrace {strangers[0]}" if strangers else ""))
+
+
+def check_frames_exact(browser, capture, golden):
+    frames = recorded_frames(browser)
+    reference = capture.frame_hashes()
+    last = max(reference)
+    differ = [n for n in range(last + 1) if frames.get(n) != reference[n]]
+    check(not differ, f"on the exact clock all {last + 1} frames are the capture's"
+          + (f"; {len(differ)} differ, from frame {differ[0]}" if differ else ""))
+    for frame, screen, dac, what in golden:
+        check(frames.get(frame) == (screen, dac), f"frame {frame} ({what}) has the golden hashes")
+
+
+def check_farewell(browser, capture, how):
+    browser.wait_for(f"emberfog.ended && emberfog.videoMode() === {TEXT_MODE}", 60, f"the end after {how}")
+    expected = nonblank(capture.console_lines(extra=["--escape-frame", "400"]))
+    farewell = expected[expected.index("Testing free memory...OK") + 1:]
+    shown = nonblank(page_lines(browser))
+    check(shown == farewell, f"after {how} the text screen shows the farewell")
+    if shown != farewell:
+        print("  page:    ", shown, "\n  capture: ", farewell)
+    check(browser.evaluate("!document.getElementById('again').hidden"), f"after {how} the page offers to play again")
+
+
+def wall_clock_run(site, capture, screenshot):
+    """As a visitor sees it: keys typed, the sound heard, Escape, play again."""
+    browser = Browser()
+    try:
+        browser.open(site.url + "?record")
+        answer_dialog_with_keys(browser, capture, screenshot)
+        check_opening_canvas(browser, capture)
+        check_audio(browser, "AudioWorklet")
+        browser.wait_for(f"emberfog.lastRetrace >= {FIRST_CUE_RETRACE}", 60, "the first cue")
+        check_frames_follow_capture(browser, capture.frame_hashes())
+        browser.press("Escape", "Escape", key_code=27)
+        check_farewell(browser, capture, "Escape")
+        check(browser.evaluate("emberfog.exitCode") == 0, "Escape ends with exit code 0")
+        browser.evaluate("document.getElementById('again').click()")
+        wait_for_text(browser, "Option:", 30)
+        check(browser.evaluate("emberfog.runs") == 2, "play again starts the intro anew, with the dialog")
+        report_console(browser)
+    finally:
+        browser.close()
+
+
+def exact_run(site, capture, golden, screenshot):
+    """On the capture's clock to the end of the music."""
+    browser = Browser()
+    try:
+        browser.open(site.url + "?exact&record&keys=" + DIALOG_KEYS)
+        if screenshot:
+            browser.wait_for("emberfog.lastRetrace >= 3500", 90, "the spray")
+            browser.screenshot(screenshot)
+            print(f"      screenshot: {screenshot}")
+        browser.wait_for("emberfog.ended", END_OF_RUN_SECONDS, "the end of the music")
+        check_frames_exact(browser, capture, golden)
+        check_farewell(browser, capture, "the end of the music")
+        report_console(browser)
+    finally:
+        browser.close()
+
+
+def script_processor_run(site):
+    """Served where worklets are not allowed, the ScriptProcessor plays."""
+    browser = Browser()
+    try:
+        browser.open(site.insecure_url + "?keys=" + DIALOG_KEYS)
+        # The point cloud asks the music for its cues, through the heard clock.
+        browser.wait_for("emberfog.lastRetrace >= 420", 60, "the point cloud")
+        check_audio(browser, "ScriptProcessor")
+    finally:
+        browser.close()
+
+
+def report_console(browser):
+    for line in browser.console:
+        if "exception" in line or "rror" in line:
+            print("  console:", line)
+
+
+def broken_file_runs(site, capture, data_dir):
+    """A missing module and a cut picture file, against the capture's end on the same."""
+    with open(os.path.join(data_dir, "emberfog.dat"), "rb") as f:
+        pictures = f.read()
+    cases = [
+        ("emberfog.s3m missing", {"emberfog.s3m": None}),
+        ("emberfog.dat cut short", {"emberfog.dat": pictures[:len(pictures) // 2]}),
+    ]
+    for what, changes in cases:
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("emberfog.dat", "emberfog.s3m"):
+                content = changes.get(name, open(os.path.join(data_dir, name), "rb").read())
+                if content is not None:
+                    with open(os.path.join(folder, name), "wb") as f:
+                        f.write(content)
+            expected = nonblank(capture.console_lines(data_dir=folder))[-1]
+        site.hidden = {name for name, content in changes.items() if content is None}
+        site.replaced = {name: content for name, content in changes.items() if content is not None}
+        browser = Browser()
+        try:
+            browser.open(site.url + "?keys=" + DIALOG_KEYS)
+            browser.wait_for("emberfog.ended", 60, f"the end with {what}")
+            shown = nonblank(page_lines(browser))
+            check(bool(shown) and shown[-1] == expected,
+                  f"{what}: the text screen ends with {expected!r}" + ("" if shown and shown[-1] == expected else f"; page: {shown[-1:]}"))
+        finally:
+            browser.close()
+            site.hidden = set()
+            site.replaced = {}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("site")
+    parser.add_argument("capture")
+    parser.add_argument("golden")
+    parser.add_argument("--screenshots")
+    args = parser.parse_args()
+    data_dir = args.site
+    capture = Capture(args.capture, data_dir)
+    site = Site(args.site)
+    try:
+        golden = golden_table(args.golden)
+        broken_file_runs(site, capture, data_dir)
+        script_processor_run(site)
+        shots = args.screenshots
+        wall_clock_run(site, capture, shots and os.path.join(shots, "text-screen.png"))
+        exact_run(site, capture, golden, shots and os.path.join(shots, "page.png"))
+    finally:
+        site.close()
+    print(f"{len(failures)} failed" if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
