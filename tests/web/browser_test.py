@@ -16,6 +16,7 @@ farewell at the end of the music. And a missing and a broken data file, each end
 with the native program's line."""
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -272,6 +273,12 @@ def report_console(browser):
             print("  console:", line)
 
 
+def same_folder(line):
+    """The line with the folder a file was looked for in left out: the page's files lie
+    in its own folder, the capture's in a scratch folder."""
+    return re.sub(r"\(looked for in [^)]*\)", "(looked for in ...)", line)
+
+
 def broken_file_runs(site, capture, data_dir):
     """A missing module and a cut picture file, against the capture's end on the same."""
     with open(os.path.join(data_dir, "emberfog.dat"), "rb") as f:
@@ -287,14 +294,14 @@ def broken_file_runs(site, capture, data_dir):
                 if content is not None:
                     with open(os.path.join(folder, name), "wb") as f:
                         f.write(content)
-            expected = nonblank(capture.console_lines(data_dir=folder))[-1]
+            expected = same_folder(nonblank(capture.console_lines(data_dir=folder))[-1])
         site.hidden = {name for name, content in changes.items() if content is None}
         site.replaced = {name: content for name, content in changes.items() if content is not None}
         browser = Browser()
         try:
             browser.open(site.url + "?keys=" + DIALOG_KEYS)
             browser.wait_for("emberfog.ended", 60, f"the end with {what}")
-            shown = nonblank(page_lines(browser))
+            shown = [same_folder(line) for line in nonblank(page_lines(browser))]
             check(bool(shown) and shown[-1] == expected,
                   f"{what}: the text screen ends with {expected!r}" + ("" if shown and shown[-1] == expected else f"; page: {shown[-1:]}"))
         finally:
