@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/realtime/clock.h"
+
 namespace realtime {
 
 namespace {
@@ -18,10 +20,12 @@ void OpenPresentLog() {
 
 void LogPresent(uint64_t retrace) {
   if (log == nullptr) return;
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  std::fprintf(log, "%lld %llu\n",
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-               static_cast<unsigned long long>(retrace));
+  const long long now = static_cast<long long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+  // The retrace clock runs on the same monotonic clock, from its own start.
+  const long long retraceBegan = now - ElapsedSinceStart() + RetraceStart(retrace);
+  std::fprintf(log, "%lld %llu %lld\n", now, static_cast<unsigned long long>(retrace), retraceBegan);
 }
 
 void ClosePresentLog() {

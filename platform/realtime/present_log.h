@@ -1,6 +1,6 @@
 // A log of what the window put on the monitor, for measuring pacing and sync from
 // outside: when EMBERFOG_PRESENT_LOG names a file, one line per present, the steady
-// clock in nanoseconds and the retrace whose image was shown.
+// clock in nanoseconds, the retrace whose image was shown and when that retrace began.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@ namespace {
 
 bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
+bool waitingForRetrace = false;
 
 void PublishImage(int64_t now) {
   lastPublishedRetrace = realtime::RetraceAt(now);
@@ -24,12 +25,15 @@ void PublishImage(int64_t now) {
 }
 
 // What the main flow sees of the world each time it looks: the keys the window got
-// are delivered to the keyboard controller, and once a retrace has begun the image
-// of that moment goes to the window. Scenes that copy to the screen without waiting
-// for a retrace are shown too, as of the first look after each retrace.
+// are delivered to the keyboard controller, and the first look in each retrace takes
+// that retrace's image to the window. The kit answers for the start of the next
+// retrace, so what a scene draws after its first look in a retrace is shown from the
+// next one on. A retrace wait looks when it begins, not when it ends: the retrace it
+// waited for takes its image at the scene's next look, after the frame that the scene
+// copies to the screen as soon as the wait is over.
 void FollowClock(int64_t now) {
   for (const uint8_t byte : realtime::TakeWindowKeyBytes()) LatchScanCode(byte);
-  if (CurrentVideoMode() != kGraphicsMode13h) return;
+  if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;
   if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
   PublishImage(now);
 }
@@ -49,18 +53,18 @@ void BackendWaitRetrace() {
   // waits a whole period.
   const int64_t target =
       realtime::RetraceStart(realtime::RetraceAt(realtime::ElapsedSinceStart()) + 1);
-  // The frame drawn since the last retrace is finished: on the PC it is being scanned
-  // out now, so it goes to the window now, not a retrace later.
-  if (CurrentVideoMode() == kGraphicsMode13h) PublishImage(realtime::ElapsedSinceStart());
+  FollowClock(realtime::ElapsedSinceStart());
+  waitingForRetrace = true;
   for (;;) {
     FollowClock(realtime::ElapsedSinceStart());
     ServiceTimerTicks();  // a tick handler may end the program here
     const int64_t now = realtime::ElapsedSinceStart();
-    if (now >= target) return;
+    if (now >= target) break;
     // Sleep to the retrace, or to the next tick if that comes first.
     const int64_t nextTick = realtime::TickDue(realtime::TicksDueBy(now) + 1);
     realtime::SleepUntilElapsed(std::min(target, nextTick));
   }
+  waitingForRetrace = false;
 }
 
 void BackendVideoModeChanging(uint8_t mode) {

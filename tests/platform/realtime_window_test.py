@@ -2,7 +2,9 @@
 shows the probe's known image with its colours, goes fullscreen and back on F11 with
 the image kept at 4:3, delivers key presses and releases to the keyboard controller,
 and an Escape press ends the program through text mode, closing the window. A program
-that never waits for a retrace has its screen shown all the same.
+that never waits for a retrace has its screen shown all the same; one that copies its
+frame to the screen after each wait and then, having asked the music, draws on the
+screen itself, has the copied frame shown.
 
 The virtual X server has no GPU (its OpenGL is llvmpipe), so the window chooses to
 scale on the CPU into its own pixels; the same checks run again with the renderer
@@ -55,19 +57,21 @@ def main(probe):
             print(program_in_window(session, probe, way))
         session.env.pop("EMBERFOG_SCALE", None)
 
-        program = session.start(probe, args=["--no-wait"])
-        try:
-            program.expect("shown")
-            window = session.find_window(TITLE)
-            rect = session.geometry(window)
-            wrong = image_mismatches(session.screenshot(), rect)
-            check(not wrong, "image without retrace waits: " + "; ".join(wrong))
-            session.key(window, "keydown", "Escape")
-            print("measured without waits:", program.expect("retraces *"))
-            code = program.wait()
-            check(code == 0, f"exit code without waits {code}")
-        finally:
-            program.kill()
+        for args, what in ((["--no-wait"], "without retrace waits"), (["--scene"], "as a scene")):
+            program = session.start(probe, args=args)
+            try:
+                program.expect("shown")
+                window = session.find_window(TITLE)
+                rect = session.geometry(window)
+                wrong = image_mismatches(session.screenshot(), rect)
+                check(not wrong, f"image {what}: " + "; ".join(wrong))
+                session.key(window, "keydown", "Escape")
+                print(f"measured {what}:", program.expect("retraces *"))
+                code = program.wait()
+                check(code == 0, f"exit code {what} {code}")
+            finally:
+                program.kill()
+                session.run("xdotool", "keyup", "Escape")
 
 
 def program_in_window(session, probe, way):

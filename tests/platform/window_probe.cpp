@@ -14,6 +14,12 @@
 // With the argument "--no-wait" it never waits for a retrace; it only lets the timer
 // ticks run every couple of milliseconds, as a scene that copies to the screen without
 // waiting and polls the music. The image must be shown all the same.
+//
+// With "--scene" it behaves as a scene that draws into a buffer: after each retrace
+// wait it copies the known image to the screen, asks the music (a look at the world),
+// then draws the next frame on the screen itself, here all colour 0, which the copy
+// after the next wait replaces. The window must show the known image: a retrace's image
+// is the screen at the first look after the wait, not what is drawn after it.
 #include <unistd.h>
 
 #include <chrono>
@@ -80,6 +86,7 @@ void AwaitRetrace(bool wait) {
 
 int main(int argc, char** argv) {
   const bool wait = !(argc > 1 && std::strcmp(argv[1], "--no-wait") == 0);
+  const bool scene = argc > 1 && std::strcmp(argv[1], "--scene") == 0;
   BiosSetVideoMode(kGraphicsMode13h);
   graphicsBegan = std::chrono::steady_clock::now();
   DrawKnownImage();
@@ -88,6 +95,11 @@ int main(int argc, char** argv) {
   uint8_t lastSeen = KeyboardLastScanCode();
   for (retraces = 1; retraces <= kGiveUpAfter; ++retraces) {
     AwaitRetrace(wait);
+    if (scene) {
+      DrawKnownImage();
+      ServiceTimerTicks();
+      std::memset(SegmentMemory(kVgaSegment), 0, kWidth * 200);
+    }
     if (retraces == kHalfSecond) ConsoleWriteLine("shown");
     const uint8_t scanCode = KeyboardLastScanCode();
     if (scanCode != lastSeen) {

@@ -51,22 +51,24 @@ struct Answer {
 struct Present {
   long long ns;
   long long retrace;
+  long long beganNs;  // when that retrace began, on the steady clock
 };
 
 // A moment the intro shows something new because the song reached a row.
 struct Cue {
   int position, row;
-  int lag;  // retraces from the one in which the scene asked to the image that shows it
   const char* what;
 };
 
-// The scenes' visible cues. The point cloud and the melting disk draw into a buffer
-// that reaches the screen after the next retrace; the others change the screen itself.
+// The scenes' visible cues. Each shows first in the image of the retrace after the one
+// in which the scene asked: the window takes a retrace's image at the main flow's first
+// look in it, after the frame drawn in the retrace before has been copied to the screen
+// (point cloud, melting disk) and before the screen is drawn on directly (the spray).
 const Cue kCues[] = {
-    {2, 0, 1, "top band appears"},      {2, 32, 1, "bottom band appears"},
-    {3, 0, 1, "bands go"},              {3, 63, 0, "point cloud ends"},
-    {4, 0, 1, "melting disk begins"},   {4, 16, 1, "picture over the melt"},
-    {5, 16, 0, "spray begins"},         {14, 0, 0, "overlay leaves the spray"},
+    {2, 0, "top band appears"},      {2, 32, "bottom band appears"},
+    {3, 0, "bands go"},              {3, 63, "point cloud ends"},
+    {4, 0, "melting disk begins"},   {4, 16, "picture over the melt"},
+    {5, 16, "spray begins"},         {14, 0, "overlay leaves the spray"},
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -238,7 +240,7 @@ std::vector<Present> ReadPresents(const std::string& path) {
   std::ifstream in(path);
   std::vector<Present> presents;
   Present p;
-  while (in >> p.ns >> p.retrace) presents.push_back(p);
+  while (in >> p.ns >> p.retrace >> p.beganNs) presents.push_back(p);
   return presents;
 }
 
@@ -293,10 +295,10 @@ int main(int argc, char** argv) {
     magnitudes.push_back(std::fabs(error));
   }
 
-  // (b) The screen: the clock's start from the presents (the earliest present of each
-  // retrace's image bounds it), then each cue's first image against its row.
-  double clockStartNs = INFINITY;
-  for (const Present& p : presents) clockStartNs = std::min(clockStartNs, double(p.ns) - double(p.retrace) * kRetraceNs);
+  // (b) The screen: the retrace clock's start from the presents (each says when its
+  // retrace began), then each cue's first image against its row.
+  const double clockStartNs =
+      presents.empty() ? 0.0 : double(presents.front().beganNs) - double(presents.front().retrace) * kRetraceNs;
   const auto firstPlaced = std::find_if(offsets.begin(), offsets.end(), [](const auto& o) { return o.has_value(); });
   const size_t firstRow = size_t(firstPlaced - offsets.begin());
   const double songStartNs = recordingNs(double(**firstPlaced)) + double(reference.rows[firstRow].frame) * kNsPerFrame;
@@ -316,7 +318,7 @@ int main(int argc, char** argv) {
       return !Before(a.position, a.row, cue.position, cue.row) && a.position >= 1;
     });
     if (asked == answers.end() || presents.empty()) continue;
-    const long long retrace = (long long)std::floor((double(asked->askNs) - clockStartNs) / kRetraceNs) + cue.lag;
+    const long long retrace = (long long)std::floor((double(asked->askNs) - clockStartNs) / kRetraceNs) + 1;
     auto shown = std::find_if(presents.begin(), presents.end(), [&](const Present& p) { return p.retrace >= retrace; });
     if (shown == presents.end()) continue;
     const double after = (double(shown->ns) - heardNs) / 1e6;
@@ -327,8 +329,8 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> presentDelays;
-  for (const Present& p : presents) presentDelays.push_back((double(p.ns) - clockStartNs) / 1e6 - double(p.retrace) * kRetraceNs / 1e6);
-  std::printf("\nimages presented after their retrace began: median %.1f ms, p95 %.1f ms (the earliest counted as 0)\n",
+  for (const Present& p : presents) presentDelays.push_back(double(p.ns - p.beganNs) / 1e6);
+  std::printf("\nimages presented after their retrace began: median %.1f ms, p95 %.1f ms\n",
               Median(presentDelays), Percentile(presentDelays, 0.95));
   std::printf("the sink's clock against the steady clock: %+.0f ppm\n", (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
   std::printf("rows placed in the recording: %zu of %zu (%zu clean)\n", placed, reference.rows.size(),
