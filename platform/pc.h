@@ -32,7 +32,7 @@ bool DosOpenFile(const char* name, uint16_t* handle);
 bool DosSeekFile(uint16_t handle, uint32_t offset);
 bool DosReadFile(uint16_t handle, void* destination, uint16_t count, uint16_t* bytesRead);
 bool DosCloseFile(uint16_t handle);
-// Why the last open, seek or read failed, in words ("not found", "is a folder, not a
+// Why the last open, seek, read or close failed, in words ("not found", "is a folder, not a
 // file", "permission denied"...), as DOS's extended error tells it. Only regular
 // files open; an open never waits.
 const char* DosLastFileError();

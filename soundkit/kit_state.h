@@ -1,4 +1,4 @@
-// What the kit's shared half and its two outputs (real time, offline) share.
+// What the kit's shared half and its outputs (real time, offline, web) share.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
 // Playback rendered on the calling thread, as far as a clock says has been heard: the
-// offline output renders to the virtual clock, the No Sound device to the wall clock.
+// offline output renders to the virtual clock, the web page's No Sound to the page's.
 #pragma once
 
 #include <cstdint>

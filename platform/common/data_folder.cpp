@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,6 @@ constexpr const char* kDefaultXdgDataDirs = "/usr/local/share:/usr/share";
 
 struct DataFolder {
   std::string path;
-  bool searched = true;  // false: named by UseOnlyDataFolder
   bool found = true;     // false: no candidate holds the picture file
 };
 
@@ -43,36 +43,12 @@ std::string CurrentFolder() {
   return error ? std::string("an unknown folder") : current.string();
 }
 
-const DataFolder& Chosen() {
-  if (chosen) return *chosen;
-  const std::vector<std::string> candidates = DataFolderCandidates();
-  for (const std::string& folder : candidates) {
-    if (Holds(folder, kPictureFile)) {
-      chosen = DataFolder{folder, true, true};
-      return *chosen;
-    }
-  }
-  chosen = DataFolder{std::string(), true, false};
-  return *chosen;
-}
-
-std::string Joined(const std::vector<std::string>& folders) {
-  std::string text;
-  for (const std::string& folder : folders) text += (text.empty() ? "" : ", ") + folder;
-  return text;
-}
-
-}  // namespace
-
 bool IsDataFile(const char* name) {
   return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
                      [name](const char* data) { return std::strcmp(name, data) == 0; });
 }
 
-void UseOnlyDataFolder(const std::string& folder) {
-  chosen = DataFolder{fs::absolute(folder).lexically_normal().string(), false, true};
-}
-
+// The folders searched, in order, without repeats.
 std::vector<std::string> DataFolderCandidates() {
   std::vector<std::string> folders;
   auto add = [&folders](const fs::path& folder) {
@@ -99,6 +75,31 @@ std::vector<std::string> DataFolderCandidates() {
   }
   if (folders.empty()) folders.push_back(".");
   return folders;
+}
+
+const DataFolder& Chosen() {
+  if (chosen) return *chosen;
+  const std::vector<std::string> candidates = DataFolderCandidates();
+  for (const std::string& folder : candidates) {
+    if (Holds(folder, kPictureFile)) {
+      chosen = DataFolder{folder, true};
+      return *chosen;
+    }
+  }
+  chosen = DataFolder{std::string(), false};
+  return *chosen;
+}
+
+std::string Joined(const std::vector<std::string>& folders) {
+  std::string text;
+  for (const std::string& folder : folders) text += (text.empty() ? "" : ", ") + folder;
+  return text;
+}
+
+}  // namespace
+
+void UseOnlyDataFolder(const std::string& folder) {
+  chosen = DataFolder{fs::absolute(folder).lexically_normal().string(), true};
 }
 
 std::string DataFilePath(const char* name) {

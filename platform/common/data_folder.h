@@ -12,14 +12,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // The data files come from this folder alone; nothing is searched (the capture tool's
 // --data).
 void UseOnlyDataFolder(const std::string& folder);
-
-// True for the two names the data folder answers for: emberfog.dat and emberfog.s3m.
-bool IsDataFile(const char* name);
 
 // The path to open for `name`: a data file's name is found in the data folder; any
 // other name (a path, a test's own file) is opened as given. When no folder holds
@@ -32,5 +28,3 @@ std::string DataFilePath(const char* name);
 // for any other name, the current folder.
 std::string LookedForIn(const char* name);
 
-// The folders searched, in order, without repeats.
-std::vector<std::string> DataFolderCandidates();

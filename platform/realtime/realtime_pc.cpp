@@ -1,6 +1,5 @@
 // The real-time PC: the wall clock's retraces and ticks, the window as the screen and
 // keyboard, the terminal as the console.
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -26,7 +25,7 @@ void PublishImage(int64_t now) {
 
 // What the main flow sees of the world each time it looks: the keys the window got
 // are delivered to the keyboard controller, and the first look in each retrace takes
-// that retrace's image to the window. The kit answers for the start of the next
+// that retrace's image to the window. The sound kit answers for the start of the next
 // retrace, so what a scene draws after its first look in a retrace is shown from the
 // next one on. A retrace wait looks when it begins, not when it ends: the retrace it
 // waited for takes its image at the scene's next look, after the frame that the scene

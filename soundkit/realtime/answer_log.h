@@ -14,7 +14,6 @@ class AnswerLog {
  public:
   // Opens the log named by the environment, if any.
   void Open();
-  bool Enabled() const { return enabled_; }
   // Forgets the answers so far: a new module begins.
   void Restart() { answers_.clear(); }
   void Record(int64_t askedNs, int64_t forNs, int64_t frame, uint16_t position, uint16_t row);

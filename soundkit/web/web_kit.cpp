@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/realtime/clock.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
 #include "soundkit/kit_error.h"
@@ -24,7 +25,6 @@ namespace {
 // How far the render runs ahead of what the output has taken: enough to ride out a busy
 // moment of the page, little enough that a stop is not heard late.
 constexpr double kLeadSeconds = 0.12;
-constexpr uint64_t kRetracesPerSecond = 70;
 // A piece small enough to fit before a retrace (about a millisecond to render).
 constexpr size_t kHandOverFrames = 256;
 
@@ -80,7 +80,7 @@ bool KeepAhead() {
 }
 
 // The module's frame heard now by the exact clock: rate / 70 frames a retrace.
-uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / kRetracesPerSecond; }
+uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / realtime::kRetracesPerSecond; }
 
 SongPosition HeardRow() {
   if (!outputOpen) {

@@ -63,8 +63,9 @@ bool ParseSeconds(const std::string& text, double& value) {
   return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value) && value >= 0;
 }
 
-// The size is checked before any product is formed, so no value can wrap.
-bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height) {
+// A video or picture size: 4:3, from 320x240 to 7680x5760. Each side is checked
+// before any product is formed, so no value can wrap.
+bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height) {
   constexpr uint32_t kMinWidth = 320, kMaxWidth = 7680;
   const size_t x = text.find('x');
   if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) ||
@@ -74,14 +75,6 @@ bool ParseVideoSize(const std::string& text, uint32_t& width, uint32_t& height) 
   // H.264 in 4:2:0 needs even sides.
   return width >= kMinWidth && width <= kMaxWidth && width % 2 == 0 && height % 2 == 0 &&
          uint64_t(width) * 3 == uint64_t(height) * 4;
-}
-
-// A picture size of 4:3 with even sides, from 320x240 to 7680x5760.
-bool ParsePictureSize(const std::string& text, uint32_t& width, uint32_t& height) {
-  const size_t x = text.find('x');
-  return x != std::string::npos && ParseNumber(text.substr(0, x), width) &&
-         ParseNumber(text.substr(x + 1), height) && width >= 320 && width <= 7680 &&
-         uint64_t(width) * 3 == uint64_t(height) * 4 && width % 2 == 0 && height % 2 == 0;
 }
 
 bool TakesValue(const std::string& name) {
@@ -131,11 +124,11 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
     } else if (name == "--fps") {
       ok = ParseNumber(value, options.videoFps) && (options.videoFps == 70 || options.videoFps == 60);
     } else if (name == "--size") {
-      ok = ParseVideoSize(value, options.videoWidth, options.videoHeight);
+      ok = ParseSize(value, options.videoWidth, options.videoHeight);
     } else if (name == "--png-dir") {
       options.pngFolder = value;
     } else if (name == "--png-size") {
-      ok = ParsePictureSize(value, options.pngWidth, options.pngHeight);
+      ok = ParseSize(value, options.pngWidth, options.pngHeight);
     } else if (name == "--wav") {
       options.wavPath = value;
     } else if (name == "--frame") {

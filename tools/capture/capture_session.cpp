@@ -1,5 +1,6 @@
 #include "tools/capture/capture_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -142,8 +143,12 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
     const RgbImage rgb = ExpandFrame(screen, dac);
     std::string error;
     if (s.video && !s.video->AddFrame(rgb.data(), error)) FailNow(error);
+    // Scaled only for a frame that is written as a PNG.
+    const bool pngHere = !s.options.pngFolder.empty() ||
+                         std::any_of(s.options.frames.begin(), s.options.frames.end(),
+                                     [frame](const FrameRequest& r) { return r.frame == frame; });
     const bool unscaled = s.options.pngWidth == uint32_t(kFrameWidth) && s.options.pngHeight == uint32_t(kFrameHeight);
-    const RgbImage picture = unscaled ? RgbImage{} : ScaleFrame(rgb, int(s.options.pngWidth), int(s.options.pngHeight));
+    const RgbImage picture = !pngHere || unscaled ? RgbImage{} : ScaleFrame(rgb, int(s.options.pngWidth), int(s.options.pngHeight));
     const RgbImage& png = unscaled ? rgb : picture;
     if (!s.options.pngFolder.empty()) WriteFrame(s.options.pngFolder + "/" + FrameFileName(frame), png);
     for (size_t i = 0; i < s.options.frames.size(); ++i) {

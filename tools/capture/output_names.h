@@ -10,8 +10,10 @@
 // The name of frame N in the --png-dir folder.
 std::string FrameFileName(uint64_t frame);
 
-// `path` from the folder the tool was started in (the run itself goes to the data
-// folder). Fails when that folder is gone.
+// The folder of an absolute file name ("/" for a file at the root).
+std::string FolderOf(const std::string& path);
+
+// `path` from the folder the tool was started in. Fails when that folder is gone.
 bool MakeAbsolute(std::string& path, std::string& error);
 
 // A file can be made at `path`: its folder is there and writable, and no file of that

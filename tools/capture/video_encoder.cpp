@@ -12,16 +12,12 @@
 #include <vector>
 
 #include "tools/capture/output_file.h"
+#include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
 
 extern char** environ;
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The extension by which ffmpeg chooses the video's format: an MP4 when there is none.
 std::string ExtensionOf(const std::string& path) {
