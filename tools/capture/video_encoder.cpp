@@ -106,6 +106,17 @@ bool CopyFile(const std::string& from, OutputFile& to) {
   return n == 0;
 }
 
+// Gives the whole video its own name without copying it: a new link, or with
+// `overwrite` a rename over a regular file. False where that cannot be done (a device
+// or a file in the way, another file system): the video is then copied.
+bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrite) {
+  struct stat existing{};
+  if (::lstat(to.c_str(), &existing) == 0) {
+    return overwrite && S_ISREG(existing.st_mode) && ::rename(from.c_str(), to.c_str()) == 0;
+  }
+  return ::link(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace
 
 VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps,
@@ -217,6 +228,7 @@ bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
   }
   // The video appears under its own name only now, whole; a copy partly written is
   // removed like the other temporaries.
+  if (MoveIntoPlace(joined, path_, overwrite_)) return true;
   OutputFile video;
   if (!video.Create(path_, overwrite_)) {
     error = video.Error();
