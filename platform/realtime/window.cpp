@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "platform/realtime/clock.h"
+#include "platform/realtime/present_delay.h"
 #include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
 #include "platform/realtime/window_drawing.h"
@@ -127,10 +128,12 @@ bool HandleEvents(Presentation& presentation) {
   return redraw;
 }
 
-void Present(Presentation& presentation, bool imageChanged, bool windowChanged) {
-  if (!presentation.drawing.Present(*presentation.shown, imageChanged, windowChanged)) return;
+// True when the image reached the screen.
+bool Present(Presentation& presentation, bool imageChanged, bool windowChanged) {
+  if (!presentation.drawing.Present(*presentation.shown, imageChanged, windowChanged)) return false;
   presentedImages.fetch_add(1, std::memory_order_relaxed);
   LogPresent(presentation.shown->retrace);
+  return true;
 }
 
 bool Named(const char* variable) {
@@ -252,7 +255,10 @@ void RunPresenter(bool fullscreen) {
       repeatRetrace = 0;
       Present(presentation, false, windowChanged);
     } else if (imageChanged || windowChanged) {
-      Present(presentation, imageChanged, windowChanged);
+      // Only a new image tells how late images come: a repeat waits on purpose.
+      if (Present(presentation, imageChanged, windowChanged) && imageChanged) {
+        RecordPresentDelay(std::max<int64_t>(0, ElapsedSinceStart() - RetraceStart(presentation.shown->retrace)));
+      }
     }
   }
   ClosePresentLog();
@@ -272,6 +278,7 @@ bool OpenWindow(std::string* error, bool fullscreen) {
     newestImage->pixels.fill(0);
   }
   presentedImages = 0;
+  ForgetPresentDelays();
   try {
     presenter = std::thread(RunPresenter, fullscreen);
   } catch (const std::system_error& e) {

@@ -13,6 +13,7 @@
 
 #include "platform/pc.h"
 #include "platform/realtime/clock.h"
+#include "platform/realtime/present_delay.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/output_format.h"
@@ -106,13 +107,14 @@ void CloseOutput() {
   StopSdlAudio();
 }
 
-// The moment the image being drawn now reaches the screen: the start of the next
-// retrace, once the retraces run. A scene asks the music before it draws, so a cue
-// counts as reached when its row will be heard by the time its image is shown.
+// The moment the image being drawn now reaches the screen: the next retrace, once the
+// retraces run, plus the time the window takes to put an image up. A scene asks the
+// music before it draws, so a cue counts as reached when its row will be heard by the
+// time its image is shown.
 int64_t ShownAt(int64_t now) {
   if (!realtime::ClockStarted()) return now;
   const int64_t elapsed = realtime::ElapsedSinceStart();
-  return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed;
+  return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
 }
 
 SongPosition HeardRow() {

@@ -12,26 +12,32 @@ SCRIPT, BUILD = sys.argv[1], sys.argv[2]
 LAST_LINE = re.compile(r"sync: rows median (\S+) ms, p95 (\S+) ms, max (\S+) ms; "
                        r"cue images (\S+) to (\S+) ms after their rows; underruns (\d+)$")
 
-# Escape 18 s after the window opens: the song is then past its first cue, (2, 0), at 15.4 s.
-result = subprocess.run([SCRIPT, "--build", BUILD, "--seconds", "18"], capture_output=True, text=True,
-                        timeout=600)
-output = result.stdout + result.stderr
-lines = result.stdout.strip().splitlines()
 
-
-def check(condition, message):
+def check(condition, message, output):
     if not condition:
         sys.exit(f"{message}\n--- measure-sync said:\n{output}")
 
 
-check(result.returncode == 0, f"measure-sync ended with {result.returncode}")
-check("emberfog ended with exit code" not in result.stderr, "the intro did not end cleanly")
-match = LAST_LINE.match(lines[-1]) if lines else None
-check(match is not None, "no figures on the last line")
-median, p95, worst, earliest, latest, underruns = (float(v) for v in match.groups())
-check(median <= 20 and p95 <= 60, "the heard clock is far from what was heard")
-check(-100 <= earliest <= latest <= 150, "cue images far from their rows, or none found")
-check(underruns <= 10, "the sound kept breaking up")
-stopped = re.search(r"sound stopped (\S+) ms after Escape", result.stdout)
-check(stopped is not None and float(stopped.group(1)) <= 500, "the sound went on after Escape")
-print(output)
+def measure(*mode):
+    """One short run: the null sink, or a mode of the script's own (the slow sink)."""
+    # Escape 18 s after the window opens: the song is then past its first cue, (2, 0), at 15.4 s.
+    result = subprocess.run([SCRIPT, "--build", BUILD, "--seconds", "18", *mode], capture_output=True, text=True,
+                            timeout=600)
+    output = result.stdout + result.stderr
+    lines = result.stdout.strip().splitlines()
+    check(result.returncode == 0, f"measure-sync ended with {result.returncode}", output)
+    check("emberfog ended with exit code" not in result.stderr, "the intro did not end cleanly", output)
+    match = LAST_LINE.match(lines[-1]) if lines else None
+    check(match is not None, "no figures on the last line", output)
+    median, p95, worst, earliest, latest, underruns = (float(v) for v in match.groups())
+    check(median <= 20 and p95 <= 60, "the heard clock is far from what was heard", output)
+    check(-100 <= earliest <= latest <= 150, "cue images far from their rows, or none found", output)
+    check(underruns <= 10, "the sound kept breaking up", output)
+    # The slow sink still plays what it already holds, about 190 ms.
+    stopped = re.search(r"sound stopped (\S+) ms after Escape", result.stdout)
+    check(stopped is not None and float(stopped.group(1)) <= 500, "the sound went on after Escape", output)
+    print(output)
+
+
+measure()
+measure("--slow-sink")

@@ -6,10 +6,7 @@
 //   sync: rows median X ms, p95 Y ms, max Z ms; cue images A to B ms after their rows; underruns U
 //
 //   sync-report --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE
-//               [--escape NS] [--unreported-us US] [--gain G] [--surround]
-//
-// --unreported-us: latency after the sink that the intro cannot know of (the drain of
-// a pipe sink into the recorded one), taken off when each frame was heard.
+//               [--escape NS] [--gain G] [--surround]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,7 +33,6 @@ constexpr int64_t kSearchAheadFrames = 3 * int64_t(kRate);
 struct Options {
   std::string module, recording, stamps, heard, presents;
   std::optional<long long> escapeNs;
-  double unreportedUs = 0;
   float gain = 63.0f / 64.0f;
   bool surround = false;
 };
@@ -91,14 +87,13 @@ Options ParseOptions(int argc, char** argv) {
     else if (name == "--heard") options.heard = value;
     else if (name == "--presents") options.presents = value;
     else if (name == "--escape") options.escapeNs = std::stoll(value);
-    else if (name == "--unreported-us") options.unreportedUs = std::stod(value);
     else if (name == "--gain") options.gain = std::stof(value);
     else Fail("unknown option " + name);
   }
   if (options.module.empty() || options.recording.empty() || options.stamps.empty() ||
       options.heard.empty() || options.presents.empty()) {
     Fail("usage: --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE "
-         "[--escape NS] [--unreported-us US] [--gain G] [--surround]");
+         "[--escape NS] [--gain G] [--surround]");
   }
   return options;
 }
@@ -250,8 +245,7 @@ bool Before(int p1, int r1, int p2, int r2) { return p1 < p2 || (p1 == p2 && r1 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   const std::vector<int16_t> recording = ReadSamples(options.recording);
-  RecordingClock recordingClock = FitRecordingClock(options.stamps);
-  recordingClock.startNs -= options.unreportedUs * 1000.0;
+  const RecordingClock recordingClock = FitRecordingClock(options.stamps);
   const std::vector<Answer> answers = ReadAnswers(options.heard);
   const std::vector<Present> presents = ReadPresents(options.presents);
   if (answers.empty()) Fail("no answers in " + options.heard);
