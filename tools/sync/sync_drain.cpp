@@ -1,6 +1,6 @@
 // A sound card of our own behind PulseAudio's pipe sink: it plays the FIFO that
 // module-pipe-sink writes into at exactly 44,100 frames a second of the steady clock,
-// a little every 2 ms, as a device's DMA does. The pipe is shrunk to 32 KiB, so the sink
+// a little every millisecond, as a device's DMA does. The pipe is shrunk to 32 KiB, so the sink
 // really holds about 186 ms and reports it, as Bluetooth headphones do. What the card
 // plays is recorded in sync-recorder's format: the raw sound, and after each period a
 // line "<frames played so far> <steady ns> 0", the next frame being heard at the
@@ -25,7 +25,11 @@ namespace {
 constexpr int64_t kRate = 44100;
 constexpr int64_t kFrameBytes = 4;
 constexpr int kPipeBytes = 32768;
-constexpr int64_t kPeriodNs = 2000000;
+constexpr int64_t kPeriodNs = 1000000;
+// Each period takes the frames due by half a period ahead: what stays in the pipe, which
+// the sink reports as its latency, is then what is still to be heard, give or take half
+// a period, not a whole period more.
+constexpr int64_t kReadAheadNs = kPeriodNs / 2;
 constexpr int64_t kNsPerSecond = 1000000000;
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
       if (FramesWaiting(fifo) == 0) continue;
       startNs = now;
     }
-    const int64_t due = (now - startNs) * kRate / kNsPerSecond - played;
+    const int64_t due = (now + kReadAheadNs - startNs) * kRate / kNsPerSecond - played;
     const int64_t taken = std::min(due, FramesWaiting(fifo));
     if (taken > 0) {
       if (!ReadFrames(fifo, taken, &sound)) break;
