@@ -93,15 +93,15 @@ RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint3
   if (shown_.width <= 0 || shown_.height <= 0) return {0, 0};
   const bool allChanged = everything || !drawnBefore_ ||
                           std::memcmp(colours, lastColours_.data(), 256 * sizeof(uint32_t)) != 0;
-  bool anyChanged = false;
+  changedRows_ = 0;
   for (int row = 0; row < kImageHeight; ++row) {
     const size_t at = size_t(row) * kImageWidth;
     const bool changed = allChanged || std::memcmp(indices + at, lastIndices_.data() + at, kImageWidth) != 0;
     rowChanged_[size_t(row)] = changed;
-    anyChanged = anyChanged || changed;
+    changedRows_ += changed ? 1 : 0;
   }
   drawnBefore_ = true;
-  if (!anyChanged) return {0, 0};
+  if (changedRows_ == 0) return {0, 0};
   std::memcpy(lastIndices_.data(), indices, kImagePixels);
   std::memcpy(lastColours_.data(), colours, 256 * sizeof(uint32_t));
 

@@ -45,6 +45,8 @@ class SharpScaler {
   // written, unless `everything` (the output lost what it held).
   RowSpan Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,
                bool everything);
+  // The source rows that the last Draw found changed: 0 to 200.
+  int ChangedRows() const { return changedRows_; }
 
  private:
   // Source row `row` at the shown width, kept for the output rows that show it.
@@ -69,6 +71,7 @@ class SharpScaler {
   std::vector<uint32_t> lastColours_;
   std::vector<uint8_t> rowChanged_;
   bool drawnBefore_ = false;
+  int changedRows_ = 0;
 };
 
 }  // namespace realtime

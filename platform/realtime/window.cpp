@@ -46,6 +46,11 @@ constexpr std::chrono::milliseconds kEventPollInterval{8};
 // overtakes it, and then only that frame is presented.
 constexpr std::chrono::nanoseconds kRepeatDelay{kNanosecondsPerSecond / int64_t(kRetracesPerSecond) / 2};
 
+// How late images reach the screen is learnt from new images that change at least this
+// many rows: a cue changes much of the picture, and its image takes as long as such a
+// change does. A few changed rows go up sooner; a repeat waits on purpose.
+constexpr int kBroadChangeRows = kImageHeight / 2;
+
 // Shared between the main flow and the presenter, under `mutex`.
 std::mutex mutex;
 std::condition_variable changed;
@@ -255,8 +260,8 @@ void RunPresenter(bool fullscreen) {
       repeatRetrace = 0;
       Present(presentation, false, windowChanged);
     } else if (imageChanged || windowChanged) {
-      // Only a new image tells how late images come: a repeat waits on purpose.
-      if (Present(presentation, imageChanged, windowChanged) && imageChanged) {
+      if (Present(presentation, imageChanged, windowChanged) && imageChanged &&
+          presentation.drawing.RedrawnRows() >= kBroadChangeRows) {
         RecordPresentDelay(std::max<int64_t>(0, ElapsedSinceStart() - RetraceStart(presentation.shown->retrace)));
       }
     }

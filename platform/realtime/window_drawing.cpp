@@ -125,6 +125,7 @@ std::string WindowDrawing::Way() const {
 }
 
 bool WindowDrawing::Present(const Image& image, bool imageChanged, bool windowChanged) {
+  redrawnRows_ = 0;
   switch (way_) {
     case Ways::Renderer:
       return PresentWithRenderer(image, imageChanged || windowChanged);
@@ -167,6 +168,7 @@ bool WindowDrawing::PresentWithRenderer(const Image& image, bool redraw) {
     redraw = true;
   }
   if (redraw) {
+    redrawnRows_ = kImageHeight;
     for (int i = 0; i < kImagePixels; ++i) argb_[size_t(i)] = image.colours[image.pixels[size_t(i)]];
     SDL_UpdateTexture(image_, nullptr, argb_.data(), kImageWidth * 4);
     // Whole-factor nearest-neighbour enlargement: every pixel becomes the same block.
@@ -211,9 +213,10 @@ bool WindowDrawing::PresentIntoWindow(const Image& image, bool windowChanged) {
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const ptrdiff_t pitch = surface->pitch / 4;
   uint32_t* origin = static_cast<uint32_t*>(surface->pixels) + shown.y * pitch + shown.x;
-  const RowSpan written = ScalerFor({shown.width, shown.height})
-                              .Draw(image.pixels.data(), ColoursFor(surface->format, image), origin,
-                                    pitch, everything);
+  SharpScaler& scaler = ScalerFor({shown.width, shown.height});
+  const RowSpan written = scaler.Draw(image.pixels.data(), ColoursFor(surface->format, image), origin, pitch,
+                                      everything);
+  redrawnRows_ = scaler.ChangedRows();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // Only what changed goes to the display; an unchanged image is put up again whole.
   SDL_Rect update{0, 0, surface->w, surface->h};
@@ -241,9 +244,10 @@ bool WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged
     scaledPixels_.assign(size_t(shown.width) * size_t(shown.height), 0);
     everything = true;
   }
-  const RowSpan written = ScalerFor({shown.width, shown.height})
-                              .Draw(image.pixels.data(), image.colours.data(), scaledPixels_.data(),
-                                    shown.width, everything);
+  SharpScaler& scaler = ScalerFor({shown.width, shown.height});
+  const RowSpan written =
+      scaler.Draw(image.pixels.data(), image.colours.data(), scaledPixels_.data(), shown.width, everything);
+  redrawnRows_ = scaler.ChangedRows();
   if (written.first < written.end) {
     const SDL_Rect rows{0, written.first, shown.width, written.end - written.first};
     SDL_UpdateTexture(scaled_, &rows, scaledPixels_.data() + size_t(written.first) * size_t(shown.width),

@@ -47,6 +47,9 @@ class WindowDrawing {
   // drawn; `windowChanged`: the window was resized, exposed or reset, so everything,
   // the black bars too, is drawn again. False when nothing could be shown (minimised).
   bool Present(const Image& image, bool imageChanged, bool windowChanged);
+  // The image's rows that the last present drew anew: 0 to 200, all of them when a
+  // renderer redrew the image.
+  int RedrawnRows() const { return redrawnRows_; }
 
   // The renderer's device was reset: its textures are gone.
   void DropTextures();
@@ -79,6 +82,7 @@ class WindowDrawing {
   std::unique_ptr<SharpScaler> scaler_;
   SDL_Surface* lastSurface_ = nullptr;  // CPU into the window: a new surface holds nothing
   std::array<uint32_t, 256> mappedColours_{};
+  int redrawnRows_ = 0;
 };
 
 }  // namespace realtime

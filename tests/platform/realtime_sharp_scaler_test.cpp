@@ -176,6 +176,7 @@ TEST(SharpScaler, RedrawsOnlyTheRowsThatChanged) {
       }
     }
     EXPECT_EQ(written, (RowSpan{first, end})) << "row " << changedRow;
+    EXPECT_EQ(scaler.ChangedRows(), 1) << "row " << changedRow;
     SharpScaler fresh(shown);
     std::vector<uint32_t> expected(output.size());
     fresh.Draw(image.indices.data(), image.colours.data(), expected.data(), shown.width, false);
@@ -186,6 +187,7 @@ TEST(SharpScaler, RedrawsOnlyTheRowsThatChanged) {
   image.colours[3] ^= 0x00808080u;
   EXPECT_EQ(scaler.Draw(image.indices.data(), image.colours.data(), output.data(), shown.width, false),
             (RowSpan{0, shown.height}));
+  EXPECT_EQ(scaler.ChangedRows(), 200);
   ExpectScaledImage(image, shown, output, shown.width);
   std::fill(output.begin(), output.end(), 0u);
   EXPECT_EQ(scaler.Draw(image.indices.data(), image.colours.data(), output.data(), shown.width, true),

@@ -29,6 +29,7 @@ constexpr double kRetraceNs = 1e9 / 70;
 constexpr size_t kWindowFrames = 1024;       // compared at each row's first frame
 constexpr size_t kLeastLoudSamples = 64;     // a window quieter than this cannot be placed
 constexpr int64_t kSearchAheadFrames = 3 * int64_t(kRate);
+constexpr double kLateAskNs = 3e6;
 
 struct Options {
   std::string module, recording, stamps, heard, presents;
@@ -330,6 +331,19 @@ int main(int argc, char** argv) {
   for (const Present& p : presents) presentDelays.push_back(double(p.ns - p.beganNs) / 1e6);
   std::printf("\nimages presented after their retrace began: median %.1f ms, p95 %.1f ms\n",
               Median(presentDelays), Percentile(presentDelays, 0.95));
+  // How often the machine held the intro up: the main flow first asks a fraction of a
+  // millisecond into a retrace, unless it woke late or a scene's work ran over.
+  long long lastRetrace = -1;
+  size_t retracesAsked = 0, lateStarts = 0;
+  for (const Answer& answer : answers) {
+    const double sinceStart = double(answer.askNs) - clockStartNs;
+    const long long retrace = (long long)std::floor(sinceStart / kRetraceNs);
+    if (retrace == lastRetrace) continue;
+    lastRetrace = retrace;
+    ++retracesAsked;
+    if (sinceStart - double(retrace) * kRetraceNs > kLateAskNs) ++lateStarts;
+  }
+  std::printf("retraces whose first question came over 3 ms late: %zu of %zu\n", lateStarts, retracesAsked);
   std::printf("the sink's clock against the steady clock: %+.0f ppm\n", (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
   std::printf("rows placed in the recording: %zu of %zu (%zu clean)\n", placed, reference.rows.size(),
               cleanStarts.size());
