@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/pc.h"
@@ -27,8 +27,10 @@ constexpr size_t kLongestSequence = 16;
 constexpr int kEndOfInput = -1;
 constexpr int kNothingYet = -2;
 
-// Reads already answered: a scan code after its 0, a byte that came behind an Escape.
-std::deque<uint8_t> pendingReads;
+// The answer of the next read, already known: a scan code after its 0, a byte that came
+// behind an Escape. Only ever one; it allocates nothing, so it is there however little
+// memory the program starts with.
+std::optional<uint8_t> pendingRead;
 bool inputEnded = false;
 
 // One byte of standard input; kEndOfInput at its end or on an error. With a time
@@ -73,12 +75,12 @@ int ReadTerminalKey() {
     if (next == kNothingYet || next == kEndOfInput) return kEscape;
     if (next != '[' && next != 'O') {
       // Escape, then another key soon after.
-      pendingReads.push_back(uint8_t(next));
+      pendingRead = uint8_t(next);
       return kEscape;
     }
     const uint8_t scanCode = ScanCodeOfSequence(ReadSequence(char(next)));
     if (scanCode != 0) {
-      pendingReads.push_back(scanCode);
+      pendingRead = scanCode;
       return 0;
     }
     // A sequence of no key of the PC keyboard (a mouse or focus report): not a key.
@@ -146,9 +148,9 @@ uint8_t ScanCodeOfSequence(std::string_view sequence) {
 
 uint8_t ConsoleReadKey() {
   using namespace realtime;
-  if (!pendingReads.empty()) {
-    const uint8_t answer = pendingReads.front();
-    pendingReads.pop_front();
+  if (pendingRead) {
+    const uint8_t answer = *pendingRead;
+    pendingRead.reset();
     return answer;
   }
   if (inputEnded) return 0;
