@@ -28,4 +28,7 @@ class AudioOutput {
   virtual void Unlock() = 0;
   // Stops at once: what the output still holds is dropped, not played out.
   virtual void Close() = 0;
+  // True once the stream has broken off by itself (the sound server went away): the
+  // fill runs no more and nothing more is heard. Any thread may ask.
+  virtual bool Lost() const = 0;
 };

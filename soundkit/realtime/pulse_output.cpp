@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "soundkit/output_format.h"
 
@@ -120,6 +121,7 @@ class PulseOutput final : public AudioOutput {
 
   void Lock() override { connection_.Lock(); }
   void Unlock() override { connection_.Unlock(); }
+  bool Lost() const override { return lost_.load(std::memory_order_relaxed); }
 
   void Close() override {
     if (connection_.Loop() == nullptr) return;
@@ -137,8 +139,11 @@ class PulseOutput final : public AudioOutput {
  private:
   size_t BytesFor(uint32_t milliseconds) const { return size_t(rate_) * milliseconds / 1000 * frameBytes_; }
 
-  static void StreamChanged(pa_stream*, void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->connection_.Loop(), 0);
+  // A stream that is no longer good has ended: closed by us, or its server is gone.
+  static void StreamChanged(pa_stream* stream, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) output->lost_.store(true, std::memory_order_relaxed);
+    pa_threaded_mainloop_signal(output->connection_.Loop(), 0);
   }
 
   static void Writable(pa_stream*, size_t bytes, void* self) { static_cast<PulseOutput*>(self)->Write(bytes); }
@@ -199,6 +204,7 @@ class PulseOutput final : public AudioOutput {
   uint64_t framesWritten_ = 0;  // the output thread's own, as are the two below
   bool timingAsked_ = false;
   int64_t lastTimingNs_ = 0;
+  std::atomic<bool> lost_{false};
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 // (and SDL_AUDIODRIVER does not name another driver), else SDL audio. The output's own
 // thread alone touches the playing module: it renders, and publishes each row start
 // and where the frames it hands over are heard. The main flow turns that into the
-// frame being heard and takes the newest row start at or before it. No Sound: the song
-// runs on the wall clock through its row timeline, rendering nothing.
+// frame being heard and takes the newest row start at or before it. No Sound, or a
+// server that went away: the song runs on the wall clock through its row timeline,
+// rendering nothing.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -117,9 +118,27 @@ int64_t ShownAt(int64_t now) {
   return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
 }
 
+// The sound server went away in the middle of the song (stopped, restarted, crashed):
+// nothing more is heard, but the show goes on. The song runs on in silence from the
+// frame last heard, on the clock through its row timeline as with No Sound. Finding the
+// rows takes a few tens of milliseconds, once.
+void GoOnInSilence(int64_t at) {
+  uint64_t heard = 0;
+  const bool anchored = heardClock.HeardAt(at, &heard);
+  ModulePlayer* const player = playing;
+  CloseOutput();  // the output thread has stopped: what it shared is ours now
+  if (player == nullptr) return;
+  const uint64_t start = moduleStartFrame.load(std::memory_order_relaxed);
+  const uint64_t frame = anchored && playingStarted && heard > start ? heard - start : 0;
+  silentTimeline.Build(player);
+  silentPlaying = true;
+  silentStartNs = at - int64_t(frame * kNanosecondsPerSecond / render.rate);
+}
+
 SongPosition HeardRow() {
   const int64_t now = HeardClock::NowNs();
   const int64_t at = ShownAt(now);
+  if (output != nullptr && output->Lost()) GoOnInSilence(at);
   if (output == nullptr) {
     if (!silentPlaying) return SongPosition{0, 0};
     const uint64_t frame = uint64_t(at - silentStartNs) * render.rate / kNanosecondsPerSecond;

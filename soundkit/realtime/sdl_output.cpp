@@ -56,6 +56,8 @@ class SdlOutput final : public AudioOutput {
 
   void Lock() override { SDL_LockAudioDevice(device_); }
   void Unlock() override { SDL_UnlockAudioDevice(device_); }
+  // SDL goes on calling the fill at the device's pace after the device is gone.
+  bool Lost() const override { return false; }
 
   void Close() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for the audio thread to finish
