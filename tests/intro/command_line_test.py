@@ -43,8 +43,13 @@ def check_answers(binary, version):
 
 def window_icon(session, window):
     """The window's _NET_WM_ICON: (width, height, [(r, g, b, a)...])."""
-    result = session.run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c",
-                         " $0+\n", "_NET_WM_ICON")
+    def read():
+        return session.run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c",
+                           " $0+\n", "_NET_WM_ICON")
+
+    # The icon is set just after the window appears, so it may not be there yet.
+    wait_until(lambda: "not found" not in read().stdout, "the window's icon")
+    result = read()
     text = result.stdout.partition(" ")[2]
     values = [int(v) for v in text.replace(",", " ").split()]
     check(len(values) >= 2, f"the window has no icon: {result.stdout!r} {result.stderr!r}")
