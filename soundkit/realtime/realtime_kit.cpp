@@ -118,6 +118,14 @@ int64_t ShownAt(int64_t now) {
   return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
 }
 
+// The song on the clock alone, from its first frame at `startNs`: nothing is rendered,
+// the rows come from its timeline.
+void PlayInSilence(ModulePlayer* player, int64_t startNs) {
+  silentTimeline.Build(player);
+  silentPlaying = true;
+  silentStartNs = startNs;
+}
+
 // The sound server went away in the middle of the song (stopped, restarted, crashed):
 // nothing more is heard, but the show goes on. The song runs on in silence from the
 // frame last heard, on the clock through its row timeline as with No Sound. Finding the
@@ -130,9 +138,7 @@ void GoOnInSilence(int64_t at) {
   if (player == nullptr) return;
   const uint64_t start = moduleStartFrame.load(std::memory_order_relaxed);
   const uint64_t frame = anchored && playingStarted && heard > start ? heard - start : 0;
-  silentTimeline.Build(player);
-  silentPlaying = true;
-  silentStartNs = at - int64_t(frame * kNanosecondsPerSecond / render.rate);
+  PlayInSilence(player, at - int64_t(frame * kNanosecondsPerSecond / render.rate));
 }
 
 SongPosition HeardRow() {
@@ -178,9 +184,7 @@ void KitPlayModule(KitModule* module, uint8_t) {
   render = RenderSettingsFor(Settings, render.rate);  // the master volume may have changed
   answerLog.Restart();
   if (output == nullptr) {
-    silentTimeline.Build(&module->player);
-    silentPlaying = true;
-    silentStartNs = HeardClock::NowNs();
+    PlayInSilence(&module->player, HeardClock::NowNs());
     return;
   }
   module->player.Start(render);

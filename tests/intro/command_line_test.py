@@ -43,13 +43,13 @@ def check_answers(binary, version):
 
 def window_icon(session, window):
     """The window's _NET_WM_ICON: (width, height, [(r, g, b, a)...])."""
-    def read():
-        return session.run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c",
-                           " $0+\n", "_NET_WM_ICON")
+    def icon_set():
+        result = session.run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c",
+                             " $0+\n", "_NET_WM_ICON")
+        return result if "not found" not in result.stdout else None
 
     # The icon is set just after the window appears, so it may not be there yet.
-    wait_until(lambda: "not found" not in read().stdout, "the window's icon")
-    result = read()
+    result = wait_until(icon_set, "the window's icon")
     text = result.stdout.partition(" ")[2]
     values = [int(v) for v in text.replace(",", " ").split()]
     check(len(values) >= 2, f"the window has no icon: {result.stdout!r} {result.stderr!r}")
