@@ -1,7 +1,10 @@
 #include "platform/realtime/command_line.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/common/option_table.h"
 
 namespace realtime {
 
@@ -9,19 +12,29 @@ namespace {
 
 bool fullscreen = false;
 
-constexpr const char* kUsage = R"(usage: emberfog [--fullscreen]
+constexpr const char* kUsageHead = R"(usage: emberfog [--fullscreen]
 A 1990s-style demoscene intro by Corvexia. It asks for a sound card on this
 terminal, one key per question, then shows its scenes in a window to its music.
 
-  --fullscreen   start in fullscreen
-  --help         this text, then exit
-  --version      the version, then exit
-
+)";
+constexpr const char* kUsageTail = R"(
 In the window: Escape ends the intro; Alt+Enter or F11 switch fullscreen on and off.
 The data files, emberfog.dat and emberfog.s3m, are taken from the first of the
 current folder, the program's folder, <prefix>/share/emberfog and each
 $XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
 )";
+
+std::vector<CommandOption> Options(bool* help, bool* version) {
+  return {
+      {"--fullscreen", "", "", "start in fullscreen", Sets(&fullscreen)},
+      {"--help", "-h", "", "this text, then exit", Sets(help), true},
+      {"--version", "", "", "the version, then exit", Sets(version), true},
+  };
+}
+
+std::string Usage(const std::vector<CommandOption>& options) {
+  return kUsageHead + ListOptions(options) + kUsageTail;
+}
 
 }  // namespace
 
@@ -30,24 +43,23 @@ bool FullscreenRequested() { return fullscreen; }
 }  // namespace realtime
 
 bool TakeCommandLine(int argc, char** argv, int* exitCode) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(realtime::kUsage, stdout);
-      *exitCode = 0;
+  using namespace realtime;
+  bool help = false, version = false;
+  const std::vector<CommandOption> options = Options(&help, &version);
+  std::string error;
+  switch (ReadCommandLine(options, argc, argv, &error)) {
+    case CommandLineRead::kComplete:
+      return true;
+    case CommandLineRead::kBad:
+      std::fprintf(stderr, "emberfog: %s\n%s", error.c_str(), Usage(options).c_str());
+      *exitCode = 2;
       return false;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("emberfog " EMBERFOG_VERSION);
-      *exitCode = 0;
-      return false;
-    }
-    if (std::strcmp(argv[i], "--fullscreen") == 0) {
-      realtime::fullscreen = true;
-      continue;
-    }
-    std::fprintf(stderr, "emberfog: unknown option: %s\n%s", argv[i], realtime::kUsage);
-    *exitCode = 2;
-    return false;
+    case CommandLineRead::kEnded:
+      break;
   }
-  return true;
+  // The reading ended at the first of the two.
+  if (help) std::fputs(Usage(options).c_str(), stdout);
+  if (version) std::puts("emberfog " EMBERFOG_VERSION);
+  *exitCode = 0;
+  return false;
 }

@@ -24,11 +24,10 @@
 #include "soundkit/realtime/pulse_output.h"
 #include "soundkit/realtime/row_log.h"
 #include "soundkit/realtime/sdl_output.h"
+#include "soundkit/realtime/silent_clock.h"
 #include "soundkit/row_timeline.h"
 
 namespace {
-
-constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 std::unique_ptr<AudioOutput> output;
 StreamFormat format{};
@@ -47,7 +46,7 @@ std::vector<float> mixBuffer;
 // No Sound.
 RowTimeline silentTimeline;
 bool silentPlaying = false;
-int64_t silentStartNs = 0;
+SilentClock silentClock;
 
 void Fill(uint8_t* bytes, size_t frames, uint64_t first) {
   const size_t samples = frames * format.channels;
@@ -118,12 +117,12 @@ int64_t ShownAt(int64_t now) {
   return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
 }
 
-// The song on the clock alone, from its first frame at `startNs`: nothing is rendered,
-// the rows come from its timeline.
-void PlayInSilence(ModulePlayer* player, int64_t startNs) {
+// The song on the clock alone, from its frame `frame` heard at `atNs`: nothing is
+// rendered, the rows come from its timeline.
+void PlayInSilence(ModulePlayer* player, int64_t atNs, uint64_t frame) {
   silentTimeline.Build(player);
   silentPlaying = true;
-  silentStartNs = startNs;
+  silentClock.Start(atNs, frame, render.rate);
 }
 
 // The sound server went away in the middle of the song (stopped, restarted, crashed):
@@ -138,7 +137,7 @@ void GoOnInSilence(int64_t at) {
   if (player == nullptr) return;
   const uint64_t start = moduleStartFrame.load(std::memory_order_relaxed);
   const uint64_t frame = anchored && playingStarted && heard > start ? heard - start : 0;
-  PlayInSilence(player, at - int64_t(frame * kNanosecondsPerSecond / render.rate));
+  PlayInSilence(player, at, frame);
 }
 
 SongPosition HeardRow() {
@@ -147,7 +146,7 @@ SongPosition HeardRow() {
   if (output != nullptr && output->Lost()) GoOnInSilence(at);
   if (output == nullptr) {
     if (!silentPlaying) return SongPosition{0, 0};
-    const uint64_t frame = uint64_t(at - silentStartNs) * render.rate / kNanosecondsPerSecond;
+    const uint64_t frame = silentClock.FrameAt(at);
     const SongPosition heard = silentTimeline.At(frame, render.rate);
     answerLog.Record(now, at, int64_t(frame), heard.position, heard.row);
     return heard;
@@ -184,7 +183,7 @@ void KitPlayModule(KitModule* module, uint8_t) {
   render = RenderSettingsFor(Settings, render.rate);  // the master volume may have changed
   answerLog.Restart();
   if (output == nullptr) {
-    PlayInSilence(&module->player, HeardClock::NowNs());
+    PlayInSilence(&module->player, HeardClock::NowNs(), 0);
     return;
   }
   module->player.Start(render);

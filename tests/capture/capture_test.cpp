@@ -316,6 +316,12 @@ TEST_F(CaptureRun, EscapeEndsTheRunAtTheNextTickWhereverItComes) {
   }
 }
 
+TEST_F(CaptureRun, AStopEndsTheRunWellHoweverFarOffTheTimeCap) {
+  // 1e18 s is past the largest frame count: the cap's frame saturates there.
+  const ToolRun run = RunCapture({"--max-time", "1e18", "--stop-frame", "2"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+}
+
 TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
   struct Case {
     const char* name;

@@ -22,12 +22,19 @@ void WriteFile(const uint8_t* data, size_t size) {
   if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) __builtin_trap();
 }
 
+std::string folder = "/tmp/emberfog-fuzz-XXXXXX";
+
+void RemoveFolder() {
+  ::unlink(kDataFileName);
+  ::rmdir(folder.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A folder of its own for the one file, removed by nobody: it lives in the temp folder.
-  static std::string folder = "/tmp/emberfog-fuzz-XXXXXX";
+  // A folder of its own for the one file, gone at the end of an ordinary exit.
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) __builtin_trap();
+  std::atexit(RemoveFolder);
   // The lines of the fatal ends would flood the fuzzer's report.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) __builtin_trap();
   offline::SetExitHook([](int) { throw RunEnded{}; });

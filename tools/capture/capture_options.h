@@ -37,13 +37,15 @@ struct CaptureOptions {
   bool quiet = false;
 };
 
-// Fills `options` from the arguments. On a bad argument returns false with a message
-// in `error`; on --help returns false with an empty `error`.
-bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+// What the command line asks for.
+enum class CaptureRequest { kCapture, kHelp, kVersion, kBadCommandLine };
+
+// Fills `options` from the arguments; kBadCommandLine with a message in `error`.
+CaptureRequest ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+// The --help text, its options listed from the table the arguments are read by.
+std::string CaptureUsage();
 
 // The frame at which `seconds` of the intro have run: frame N begins at N / 70 s.
 uint64_t FrameAtSeconds(double seconds);
 // The last frame the run can record: at a stop, or at the --max-time cap.
 uint64_t LastPossibleFrame(const CaptureOptions& options);
-
-extern const char* const kCaptureUsage;

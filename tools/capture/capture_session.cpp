@@ -106,7 +106,8 @@ void NoteMusic(uint64_t retrace, const uint8_t*, const uint8_t*) {
   Session& s = *session;
   s.heardNow = MusicHeard();
   // The frame before this retrace is the cap's last one; it is recorded right after.
-  if (retrace > s.maxFrame + 1) {
+  // Compared as retrace - 1: a cap saturated at the largest frame count has no next.
+  if (retrace > 0 && retrace - 1 > s.maxFrame) {
     char what[160];
     std::snprintf(what, sizeof what,
                   "the intro did not end within %g s (frame %" PRIu64 "); --max-time sets the limit",

@@ -15,15 +15,20 @@ int main(int argc, char** argv) {
   try {
     CaptureOptions options;
     std::string error;
-    if (!ParseCaptureOptions(argc, argv, options, error)) {
-      if (error.empty()) {
-        std::fputs(kCaptureUsage, stdout);
+    switch (ParseCaptureOptions(argc, argv, options, error)) {
+      case CaptureRequest::kHelp:
+        std::fputs(CaptureUsage().c_str(), stdout);
         return 0;
-      }
-      std::fprintf(stderr,
-                   "emberfog-capture: %s\nusage: emberfog-capture [options]; --help lists them\n",
-                   error.c_str());
-      return kExitUsage;
+      case CaptureRequest::kVersion:
+        std::puts("emberfog-capture " EMBERFOG_VERSION);
+        return 0;
+      case CaptureRequest::kBadCommandLine:
+        std::fprintf(stderr,
+                     "emberfog-capture: %s\nusage: emberfog-capture [options]; --help lists them\n",
+                     error.c_str());
+        return kExitUsage;
+      case CaptureRequest::kCapture:
+        break;
     }
     if (const int code = StartCapture(options, error); code != 0) {
       temporaries::RemoveAll();

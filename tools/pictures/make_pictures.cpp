@@ -1,54 +1,64 @@
 // make-pictures: draws the five pictures of the data file and writes the file; with
 // --contact-sheet it also writes a PNG of the pictures as their scenes show them; with
 // --icons the program's icons, cut from the opening picture, and with --window-icon
-// the source that gives the window the same icon.
-//
-//   make-pictures [--quiet] [DATA_FILE] [--contact-sheet SHEET.png [--scale N]]
-//                 [--icons FOLDER] [--window-icon SOURCE.cpp]
+// the source that gives the window the same icon. make-pictures --help lists its options.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "contact_sheet.h"
 #include "data_file_builder.h"
 #include "icon.h"
 #include "pictures.h"
+#include "platform/common/option_table.h"
 
 namespace {
 
-[[noreturn]] void Usage() {
-  std::fprintf(stderr,
-               "usage: make-pictures [--quiet] [DATA_FILE] [--contact-sheet SHEET.png [--scale N]]\n"
-               "                     [--icons FOLDER] [--window-icon SOURCE.cpp]\n");
-  std::exit(2);
-}
+constexpr const char* kUsageHead =
+    "usage: make-pictures [--quiet] [DATA_FILE] [--contact-sheet SHEET.png [--scale N]]\n"
+    "                     [--icons FOLDER] [--window-icon SOURCE.cpp]\n\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dataPath, sheetPath, iconFolder, windowIconPath;
   int scale = 1;
-  bool quiet = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--contact-sheet" && i + 1 < argc) {
-      sheetPath = argv[++i];
-    } else if (arg == "--icons" && i + 1 < argc) {
-      iconFolder = argv[++i];
-    } else if (arg == "--window-icon" && i + 1 < argc) {
-      windowIconPath = argv[++i];
-    } else if (arg == "--scale" && i + 1 < argc) {
-      scale = std::atoi(argv[++i]);
-      if (scale < 1 || scale > 4) Usage();
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else if (!arg.empty() && arg[0] != '-' && dataPath.empty()) {
-      dataPath = arg;
-    } else {
-      Usage();
-    }
+  bool quiet = false, help = false;
+  const std::vector<CommandOption> options = {
+      {"", "", "DATA_FILE", "the picture file to write",
+       [&dataPath](const std::string& value) {
+         if (!dataPath.empty()) return false;  // one file only
+         dataPath = value;
+         return true;
+       }},
+      {"--contact-sheet", "", "SHEET.png", "the pictures as their scenes show them, as a PNG",
+       Stores(&sheetPath)},
+      {"--scale", "", "N", "the contact sheet's scale, 1 to 4 (default 1)",
+       [&scale](const std::string& value) {
+         scale = std::atoi(value.c_str());
+         return scale >= 1 && scale <= 4;
+       }},
+      {"--icons", "", "FOLDER", "the program's icons, 32 to 256 px", Stores(&iconFolder)},
+      {"--window-icon", "", "SOURCE.cpp", "the source that gives the window its icon",
+       Stores(&windowIconPath)},
+      {"--quiet", "", "", "no report of the pictures' sizes", Sets(&quiet)},
+      {"--help", "-h", "", "this text", Sets(&help), true},
+  };
+  const std::string usage = kUsageHead + ListOptions(options);
+  std::string error;
+  const bool read = ReadCommandLine(options, argc, argv, &error) != CommandLineRead::kBad;
+  if (help) {
+    std::fputs(usage.c_str(), stdout);
+    return 0;
   }
-  if (dataPath.empty() && sheetPath.empty() && iconFolder.empty() && windowIconPath.empty()) Usage();
+  if (read && dataPath.empty() && sheetPath.empty() && iconFolder.empty() && windowIconPath.empty()) {
+    error = "nothing to write";
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "make-pictures: %s\n%s", error.c_str(), usage.c_str());
+    return 2;
+  }
 
   const std::vector<BuiltPicture> pictures = BuildPictures();
   if (!quiet) {

@@ -4,9 +4,7 @@
 // (one frame a read) and finds the first frame of every row in the recording by exact
 // alignment (1 LSB allowed). Prints a table and a last line:
 //   sync: rows median X ms, p95 Y ms, max Z ms; cue images A to B ms after their rows; underruns U
-//
-//   sync-report --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE
-//               [--escape NS] [--gain G] [--surround]
+// sync-report --help lists its options.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/option_table.h"
 #include "soundkit/module_player.h"
 #include "soundkit/output_format.h"
 
@@ -72,29 +71,48 @@ const Cue kCues[] = {
   std::exit(1);
 }
 
+constexpr const char* kUsageHead =
+    "usage: sync-report --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE\n"
+    "                   [--escape NS] [--gain G] [--surround]\n\n";
+
+std::vector<CommandOption> Table(Options& o, bool* help) {
+  return {
+      {"--module", "", "FILE", "the module the intro played", Stores(&o.module)},
+      {"--recording", "", "RAW", "the sink's recording, 44,100 Hz s16 stereo", Stores(&o.recording)},
+      {"--stamps", "", "FILE", "the recording's steady-clock stamps", Stores(&o.stamps)},
+      {"--heard", "", "FILE", "the kit's answer log (EMBERFOG_HEARD_LOG)", Stores(&o.heard)},
+      {"--presents", "", "FILE", "the window's present log (EMBERFOG_PRESENT_LOG)", Stores(&o.presents)},
+      {"--escape", "", "NS", "when Escape was pressed, on the steady clock",
+       [&o](const std::string& value) {
+         char* end = nullptr;
+         o.escapeNs = std::strtoll(value.c_str(), &end, 10);
+         return *end == '\0';
+       }},
+      {"--gain", "", "G", "the kit's master gain (default 63/64)",
+       [&o](const std::string& value) {
+         char* end = nullptr;
+         o.gain = std::strtof(value.c_str(), &end);
+         return *end == '\0';
+       }},
+      {"--surround", "", "", "the song was played with surround", Sets(&o.surround)},
+      {"--help", "-h", "", "this text", Sets(help), true},
+  };
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (name == "--surround") {
-      options.surround = true;
-      continue;
-    }
-    if (i + 1 >= argc) Fail("missing value for " + name);
-    const std::string value = argv[++i];
-    if (name == "--module") options.module = value;
-    else if (name == "--recording") options.recording = value;
-    else if (name == "--stamps") options.stamps = value;
-    else if (name == "--heard") options.heard = value;
-    else if (name == "--presents") options.presents = value;
-    else if (name == "--escape") options.escapeNs = std::stoll(value);
-    else if (name == "--gain") options.gain = std::stof(value);
-    else Fail("unknown option " + name);
+  bool help = false;
+  const std::vector<CommandOption> table = Table(options, &help);
+  const std::string usage = kUsageHead + ListOptions(table);
+  std::string error;
+  if (ReadCommandLine(table, argc, argv, &error) == CommandLineRead::kBad) Fail(error + "\n" + usage);
+  if (help) {
+    std::fputs(usage.c_str(), stdout);
+    std::exit(0);
   }
   if (options.module.empty() || options.recording.empty() || options.stamps.empty() ||
       options.heard.empty() || options.presents.empty()) {
-    Fail("usage: --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE "
-         "[--escape NS] [--gain G] [--surround]");
+    Fail("five files are needed\n" + usage);
   }
   return options;
 }
