@@ -32,6 +32,7 @@ void PublishImage(int64_t now) {
 // copies to the screen as soon as the wait is over.
 void FollowClock(int64_t now) {
   for (const uint8_t byte : realtime::TakeWindowKeyBytes()) LatchScanCode(byte);
+  if (realtime::TakeCloseRequest()) LatchCloseRequest();
   if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;
   if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
   PublishImage(now);

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/realtime/clock.h"
 #include "platform/realtime/present_delay.h"
@@ -62,6 +63,7 @@ bool stopRequested = false;
 std::unique_ptr<Image> newestImage = std::make_unique<Image>();
 bool imageWaiting = false;
 std::vector<uint8_t> keyBytes;
+bool closeRequested = false;
 
 std::thread presenter;
 std::atomic<uint64_t> presentedImages{0};
@@ -83,6 +85,11 @@ uint32_t ExpandToArgb(const uint8_t* rgb6) {
 void QueueKeyBytes(const std::vector<uint8_t>& bytes) {
   std::lock_guard lock(mutex);
   keyBytes.insert(keyBytes.end(), bytes.begin(), bytes.end());
+}
+
+void RequestClose() {
+  std::lock_guard lock(mutex);
+  closeRequested = true;
 }
 
 void ToggleFullscreen(SDL_Window* window) {
@@ -111,12 +118,10 @@ bool HandleEvents(Presentation& presentation) {
         break;
       }
       case SDL_QUIT:
-        QueueKeyBytes(SetOneBytes(SDL_SCANCODE_ESCAPE, true));
+        RequestClose();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-          QueueKeyBytes(SetOneBytes(SDL_SCANCODE_ESCAPE, true));
-        }
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
         redraw = true;  // resized, exposed, moved to another monitor...
         break;
       case SDL_RENDER_DEVICE_RESET:
@@ -337,6 +342,11 @@ std::vector<uint8_t> TakeWindowKeyBytes() {
   std::vector<uint8_t> taken;
   taken.swap(keyBytes);
   return taken;
+}
+
+bool TakeCloseRequest() {
+  std::lock_guard lock(mutex);
+  return std::exchange(closeRequested, false);
 }
 
 uint64_t PresentedImageCount() { return presentedImages.load(std::memory_order_relaxed); }
