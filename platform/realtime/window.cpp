@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "platform/realtime/clock.h"
+#include "platform/realtime/display_loss.h"
 #include "platform/realtime/present_delay.h"
 #include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
@@ -180,6 +181,7 @@ bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* 
                              " driver");
     return false;
   }
+  if (std::strcmp(driver, "x11") == 0) WatchForDisplayLoss();
   SDL_DisplayMode desktop{};
   Size size = DefaultWindowSize(0, 0);
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = DefaultWindowSize(desktop.w, desktop.h);
@@ -308,6 +310,13 @@ bool OpenWindow(std::string* error, bool fullscreen) {
 
 void CloseWindow() {
   if (!presenter.joinable()) return;
+  if (DisplayLost()) {
+    // The presenter is parked for good; nothing of SDL can be undone without a server.
+    presenter.detach();
+    std::lock_guard lock(mutex);
+    state = PresenterState::Stopped;
+    return;
+  }
   {
     std::lock_guard lock(mutex);
     stopRequested = true;
