@@ -12,6 +12,10 @@ const uint8_t* VgaDacComponents();
 uint8_t CurrentVideoMode();
 // The keyboard controller receives a byte.
 void LatchScanCode(uint8_t scanCode);
+// The window was asked to close: Escape is pressed, ahead of any key.
+void LatchCloseRequest();
+// A timer tick has run: a press held on the keyboard's port gives way to what came after.
+void KeyboardTickPassed();
 // The n-th block request, counted from 1, fails; -1: none does.
 void SetFailingBlockRequest(int requestNumber);
 // Every piece of console text is also handed to `copy`, when one is set.

@@ -22,6 +22,7 @@ void ServiceTimerTicks() {
   while (ticksRun < due) {
     ++ticksRun;
     if (tickHandler != nullptr) tickHandler();
+    KeyboardTickPassed();
   }
   servicing = false;
 }

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "platform/realtime/clock.h"
 #include "platform/realtime/command_line.h"
+#include "platform/realtime/display_loss.h"
 #include "platform/realtime/terminal_mode.h"
 #include "platform/realtime/window.h"
 
@@ -31,7 +32,9 @@ void PublishImage(int64_t now) {
 // waited for takes its image at the scene's next look, after the frame that the scene
 // copies to the screen as soon as the wait is over.
 void FollowClock(int64_t now) {
+  if (realtime::DisplayLost()) CriticalError(realtime::DisplayLossLine().c_str());
   for (const uint8_t byte : realtime::TakeWindowKeyBytes()) LatchScanCode(byte);
+  if (realtime::TakeCloseRequest()) LatchCloseRequest();
   if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;
   if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
   PublishImage(now);

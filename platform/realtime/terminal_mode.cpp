@@ -3,11 +3,18 @@
 // gets a terminal without echo: interrupt, quit, termination, hang-up, the user and
 // timer signals, the limits, the crash signals and the real-time signals. A signal
 // that was ignored when the program started stays ignored (nohup). SIGPIPE is ignored
-// by the console: a closed output drops text and ends nothing. Ctrl+Z hands the
-// terminal back in its own mode while the program is stopped. Once the terminal is its
-// own again, the handlers the program had before are back in place.
+// by the console: a closed output drops text and ends nothing. Once the terminal is
+// its own again, the handlers the program had before are back in place.
+//
+// Job control as careful terminal programs do it: Ctrl+Z hands the terminal back in
+// its own mode and stops with the default action, and every continue, after Ctrl+Z
+// or after an outside SIGSTOP, makes the terminal raw again. The mode is only ever
+// changed while the program is in the terminal's foreground group, with SIGTTOU
+// blocked, so that a shell that has already taken the terminal back keeps it as it is
+// and the handler is never stopped halfway through.
 #include "platform/realtime/terminal_mode.h"
 
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,9 +39,23 @@ volatile sig_atomic_t raw = 0;
 struct sigaction previousEnding[kMostSignals];
 struct sigaction previousSuspend;
 
+struct sigaction previousContinue;
+
+// Sets the terminal's mode if the program is in its foreground group. `when` is
+// TCSAFLUSH at the end, so that keys typed meanwhile do not reach the shell.
+void SetModeInForeground(const termios& mode, int when) {
+  sigset_t ttou;
+  sigset_t previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &ttou, &previous);
+  if (::tcgetpgrp(STDIN_FILENO) == ::getpgrp()) ::tcsetattr(STDIN_FILENO, when, &mode);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void PutOwnModeBack() {
   if (raw) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &ownMode);
+    SetModeInForeground(ownMode, TCSAFLUSH);
     raw = 0;
   }
 }
@@ -46,16 +67,36 @@ void RestoreAndEnd(int signal) {
   ::raise(signal);
 }
 
-void RestoreWhileStopped(int) {
+void Suspend(int);
+
+void SetSuspendAction(void (*action)(int)) {
+  struct sigaction suspend{};
+  suspend.sa_handler = action;
+  sigemptyset(&suspend.sa_mask);
+  suspend.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &suspend, nullptr);
+}
+
+void Suspend(int) {
   const int savedErrno = errno;
-  const bool wasRaw = raw;
-  PutOwnModeBack();
-  ::raise(SIGSTOP);
-  // Continued: the read goes on, raw again.
-  if (wasRaw) {
-    raw = 1;
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
-  }
+  if (raw) SetModeInForeground(ownMode, TCSANOW);
+  // Stop as SIGTSTP itself would: a SIGCONT that comes at any moment from here on
+  // continues the program, and the continue handler makes the terminal raw again.
+  SetSuspendAction(SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  // Continued, or never stopped: a group that no shell could continue ignores the stop.
+  if (raw) SetModeInForeground(rawMode, TCSANOW);
+  SetSuspendAction(Suspend);
+  errno = savedErrno;
+}
+
+void Continue(int) {
+  const int savedErrno = errno;
+  if (raw) SetModeInForeground(rawMode, TCSANOW);
   errno = savedErrno;
 }
 
@@ -81,16 +122,20 @@ void InstallHandlers() {
     ::sigaction(EndingSignal(i), &ending, nullptr);
   }
 
-  struct sigaction suspend{};
-  suspend.sa_handler = RestoreWhileStopped;
-  sigemptyset(&suspend.sa_mask);
-  suspend.sa_flags = SA_RESTART;
-  ::sigaction(SIGTSTP, &suspend, &previousSuspend);
+  ::sigaction(SIGTSTP, nullptr, &previousSuspend);
+  SetSuspendAction(Suspend);
+
+  struct sigaction resume{};
+  resume.sa_handler = Continue;
+  sigemptyset(&resume.sa_mask);
+  resume.sa_flags = SA_RESTART;
+  ::sigaction(SIGCONT, &resume, &previousContinue);
 }
 
 void RemoveHandlers() {
   for (int i = 0; i < EndingSignalCount(); ++i) ::sigaction(EndingSignal(i), &previousEnding[i], nullptr);
   ::sigaction(SIGTSTP, &previousSuspend, nullptr);
+  ::sigaction(SIGCONT, &previousContinue, nullptr);
 }
 
 }  // namespace

@@ -25,8 +25,10 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/realtime/clock.h"
+#include "platform/realtime/display_loss.h"
 #include "platform/realtime/present_delay.h"
 #include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
@@ -62,6 +64,7 @@ bool stopRequested = false;
 std::unique_ptr<Image> newestImage = std::make_unique<Image>();
 bool imageWaiting = false;
 std::vector<uint8_t> keyBytes;
+bool closeRequested = false;
 
 std::thread presenter;
 std::atomic<uint64_t> presentedImages{0};
@@ -83,6 +86,11 @@ uint32_t ExpandToArgb(const uint8_t* rgb6) {
 void QueueKeyBytes(const std::vector<uint8_t>& bytes) {
   std::lock_guard lock(mutex);
   keyBytes.insert(keyBytes.end(), bytes.begin(), bytes.end());
+}
+
+void RequestClose() {
+  std::lock_guard lock(mutex);
+  closeRequested = true;
 }
 
 void ToggleFullscreen(SDL_Window* window) {
@@ -111,12 +119,10 @@ bool HandleEvents(Presentation& presentation) {
         break;
       }
       case SDL_QUIT:
-        QueueKeyBytes(SetOneBytes(SDL_SCANCODE_ESCAPE, true));
+        RequestClose();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-          QueueKeyBytes(SetOneBytes(SDL_SCANCODE_ESCAPE, true));
-        }
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
         redraw = true;  // resized, exposed, moved to another monitor...
         break;
       case SDL_RENDER_DEVICE_RESET:
@@ -175,6 +181,7 @@ bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* 
                              " driver");
     return false;
   }
+  if (std::strcmp(driver, "x11") == 0) WatchForDisplayLoss();
   SDL_DisplayMode desktop{};
   Size size = DefaultWindowSize(0, 0);
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = DefaultWindowSize(desktop.w, desktop.h);
@@ -303,6 +310,13 @@ bool OpenWindow(std::string* error, bool fullscreen) {
 
 void CloseWindow() {
   if (!presenter.joinable()) return;
+  if (DisplayLost()) {
+    // The presenter is parked for good; nothing of SDL can be undone without a server.
+    presenter.detach();
+    std::lock_guard lock(mutex);
+    state = PresenterState::Stopped;
+    return;
+  }
   {
     std::lock_guard lock(mutex);
     stopRequested = true;
@@ -337,6 +351,11 @@ std::vector<uint8_t> TakeWindowKeyBytes() {
   std::vector<uint8_t> taken;
   taken.swap(keyBytes);
   return taken;
+}
+
+bool TakeCloseRequest() {
+  std::lock_guard lock(mutex);
+  return std::exchange(closeRequested, false);
 }
 
 uint64_t PresentedImageCount() { return presentedImages.load(std::memory_order_relaxed); }

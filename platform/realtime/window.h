@@ -19,8 +19,10 @@ bool WindowOpen();
 void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents, uint64_t retrace);
 
 // The keyboard controller's bytes for the keys pressed and released in the window
-// since the last call, oldest first. Closing the window counts as a press of Escape.
+// since the last call, oldest first.
 std::vector<uint8_t> TakeWindowKeyBytes();
+// Whether the window was asked to close (its close button, Alt+F4) since the last call.
+bool TakeCloseRequest();
 
 // Images put on the monitor since the window opened.
 uint64_t PresentedImageCount();

@@ -27,9 +27,6 @@ constexpr int kPixels = 320 * 200;
 constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr int kKeyPollMilliseconds = 10;
 
-constexpr int kBreakBit = 0x80;
-constexpr int kExtendedKeyPrefix = 0xE0;
-
 // Work is done before a retrace only while this much time is left, so that the wait
 // still returns as the retrace begins.
 constexpr int64_t kWorkMarginNs = 3 * kNanosecondsPerMillisecond;
@@ -42,7 +39,6 @@ bool Exact() {
   static const bool exact = page::ExactClock();
   return exact;
 }
-uint64_t keysHeldUntilTick = 0;
 std::array<uint8_t, kPixels * 4> rgba;
 bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
@@ -72,17 +68,10 @@ void PublishImage() {
   anyImagePublished = true;
 }
 
-// The keys the page got go to the keyboard controller. A press stays on the port until
-// a whole tick has passed with it, so that the tick handler sees a key tapped between
-// two ticks (a script's press and release come together) as it sees a key held.
+// The keys the page got go to the keyboard controller, which holds a press until a
+// tick has passed with it.
 void DeliverKeys() {
-  const uint64_t tick = TicksNow();
-  while (tick >= keysHeldUntilTick) {
-    const int byte = page::TakeScanCode();
-    if (byte < 0) return;
-    LatchScanCode(uint8_t(byte));
-    if ((byte & kBreakBit) == 0 && byte != kExtendedKeyPrefix) keysHeldUntilTick = tick + 2;
-  }
+  for (int byte; (byte = page::TakeScanCode()) >= 0;) LatchScanCode(uint8_t(byte));
 }
 
 // On the wall clock: the keys go to the keyboard controller; once a retrace has begun,

@@ -90,6 +90,40 @@ TEST_F(Driver, EscapeDuringTheFadeEndsAtTheNextTick) {
       << result.output;
 }
 
+// What the keyboard and the window give between two ticks (at retrace 100, the tick
+// after it due by retrace 104): a press stays on the port until a tick has seen it.
+TEST_F(Driver, AnEscapeTapOrACloseBetweenTwoTicksIsSeen) {
+  struct Case {
+    const char* name;
+    void (*between)();
+    uint64_t endRetrace;
+  } const cases[] = {
+      {"Escape pressed and let go at once", [] { LatchScanCode(0x01), LatchScanCode(0x81); }, 104},
+      {"the window closed by Alt+F4, Alt let go at once",
+       [] { LatchScanCode(0x38), LatchScanCode(0x3E), LatchCloseRequest(), LatchScanCode(0xBE), LatchScanCode(0xB8); },
+       104},
+      // Space's press is seen first; the Escape that came after it waits one tick, and
+      // its release does not take its place.
+      {"Escape tapped while Space repeats",
+       [] { LatchScanCode(0x39), LatchScanCode(0x39), LatchScanCode(0x01), LatchScanCode(0x81); }, 108},
+  };
+  WriteDataFile("emberfog.dat", StripedPictures());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    static void (*between)() = nullptr;
+    between = c.between;
+    const ChildResult result = RunIntroWith([] {
+      offline::AddRetraceListener([](uint64_t retrace, const uint8_t*, const uint8_t*) {
+        if (retrace == 100) between();
+      });
+    });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace " +
+                                            std::to_string(c.endRetrace) + "\n"))
+        << result.output.substr(result.output.size() > 300 ? result.output.size() - 300 : 0);
+  }
+}
+
 TEST_F(Driver, EscapeHeldWhenTheGraphicsBeginEndsAtTheFirstTick) {
   WriteDataFile("emberfog.dat", StripedPictures());
   const ChildResult result = RunIntroWith([] { LatchScanCode(kScanEscapePress); });

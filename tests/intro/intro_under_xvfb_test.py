@@ -1,7 +1,9 @@
 """The real intro binary under a virtual X server, with the sound dialog answered through
 a pipe ("5", No Sound): the window opens at 4:3, the fade ends on the opening picture in
 its own colours, and Escape ends the run with the farewell lines, exit code 0 and the
-window gone. A close request from the window manager ends it the same way.
+window gone. A close request from the window manager ends it the same way, and so does
+Alt+F4 with Alt let go at once. An X server that goes away ends the run with a line
+that names it.
 
 The opening picture is decoded here from emberfog.dat, by a decoder of this script's
 own, so the shown image is checked against the data, not against the intro's decoder."""
@@ -225,6 +227,36 @@ def main(binary, run_dir):
             print(f"after the close request: farewell {close_end[0]:.2f} s, end {close_end[1]:.2f} s")
         finally:
             program.kill()
+
+        # Alt+F4 as a person types it: the window manager closes the window, and Alt's
+        # release comes to the window before the next tick.
+        program, window, _ = start_intro(session, binary, run_dir)
+        try:
+            session.key(window, "key", "alt+F4")
+            close_end = check_farewell_end(session, program, "Alt+F4")
+            print(f"after Alt+F4: farewell {close_end[0]:.2f} s, end {close_end[1]:.2f} s")
+        finally:
+            program.kill()
+
+    # The X server killed under the running intro: one line of the intro's own that
+    # names the server, on a line of its own after the dialog's, and exit code 1.
+    session = XvfbSession(640, 480)
+    try:
+        session.env["SDL_AUDIODRIVER"] = "dummy"
+        program, window, _ = start_intro(session, binary, run_dir)
+        display = session.env["DISPLAY"]
+        session.close()
+        try:
+            code = program.wait(PATIENCE)
+            lines = program.all_lines(PATIENCE)
+        finally:
+            program.kill()
+        expected = DIALOG_AND_MEMORY_TEST + [
+            f"emberfog: lost the display: the X server at DISPLAY={display} went away"]
+        check((code, lines) == (1, expected), f"display lost: exit code {code}, standard output {lines}")
+        print("the display lost: its own line, exit code 1")
+    finally:
+        session.close()
 
 
 if __name__ == "__main__":

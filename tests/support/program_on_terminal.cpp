@@ -54,6 +54,8 @@ termios ProgramOnTerminal::Mode() const {
   return mode;
 }
 
+bool ProgramOnTerminal::SetMode(const termios& mode) { return ::tcsetattr(master_, TCSANOW, &mode) == 0; }
+
 bool ProgramOnTerminal::Raw() const { return (Mode().c_lflag & (ICANON | ECHO)) == 0; }
 
 bool ProgramOnTerminal::WaitUntilReading() {

@@ -36,6 +36,8 @@ class ProgramOnTerminal {
   // The terminal's mode now, and as it was before the program started.
   termios Mode() const;
   const termios& OwnMode() const { return ownMode_; }
+  // Sets the terminal's mode from outside, as a shell does.
+  bool SetMode(const termios& mode);
   // Neither line editing nor echo: the program waits for single keys.
   bool Raw() const;
 
