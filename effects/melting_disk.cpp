@@ -23,7 +23,6 @@ constexpr uint16_t kDiskRadius = 104;
 constexpr uint16_t kDiskBrightness = 155;  // added to the distance or the noise
 
 constexpr uint32_t kMeltClearedBytes = 65535;  // the block's last byte is left alone
-constexpr uint32_t kPictureEnd = 64000;
 // Picture values that the melt shows through: 128 to 240, read as signed bytes.
 constexpr int8_t kTransparentAbove = -16;
 
@@ -116,7 +115,7 @@ void LayPictureOverMelt() {
   const uint8_t* picture = FrameBytes(Buffer3);
   uint8_t* shown = FrameBytes(Buffer2);
   // The picture lands one pixel to the left; offset 0 keeps the melt's value.
-  for (uint32_t i = 1; i <= kPictureEnd; ++i) {
+  for (uint32_t i = 1; i <= kScreenBytes; ++i) {
     const uint8_t v = picture[i + 1];
     shown[i] = int8_t(v) > kTransparentAbove ? v : shown[i];
   }

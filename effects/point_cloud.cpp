@@ -21,7 +21,6 @@ namespace {
 
 // Where a point at (0, 0) lands: 100 rows down and 200 columns in.
 constexpr uint16_t kDrawOrigin = 32200;
-constexpr uint16_t kRow = 320;
 constexpr uint16_t kJitterRange = 3;
 
 constexpr uint16_t kBandBytes = 16000;
@@ -98,7 +97,7 @@ void MovePoints() {
     const uint16_t dy = NextRandom(kJitterRange);
     const uint16_t dx = NextRandom(kJitterRange);
     // Anywhere in the 64 KB block, also behind the image, where it is never shown.
-    const uint16_t offset = uint16_t(kRow * y + x + kDrawOrigin + kRow * dy + dx);
+    const uint16_t offset = uint16_t(kScreenRowBytes * y + x + kDrawOrigin + kScreenRowBytes * dy + dx);
     field[offset] = value;
     if (++a == kDriftXLength) a = 0;
     if (++b == kDriftYLength) b = 0;

@@ -6,14 +6,19 @@
 // machine answers is chosen at link time: the real-time backend (an SDL window, the
 // terminal, the wall clock) or the offline one (no window, a virtual clock, scripted
 // keys), for capture and tests.
-//
-// Clocks: the display retrace comes 70 times a second (exactly 70, so a second of
-// music at 44,100 Hz is 630 samples a retrace); the timer tick 1,193,182 / 65,536
-// times a second. The tick handler runs on the main flow, for every tick that has
-// come due, whenever the main flow waits for a retrace or asks the music.
 #pragma once
 
 #include <cstdint>
+
+// ---- The machine's clocks ------------------------------------------------------
+// The display retrace comes exactly 70 times a second, so a second of music at
+// 44,100 Hz is 630 samples a retrace; the timer tick 1,193,182 / 65,536 times a
+// second. The tick handler runs on the main flow, for every tick that has come due,
+// whenever the main flow waits for a retrace or asks the music.
+constexpr uint32_t kRetracesPerSecond = 70;
+// The timer chip's input clock and the divisor the BIOS programs: the tick's rate.
+constexpr uint32_t kTimerInputHz = 1193182;
+constexpr uint32_t kTimerDivisor = 65536;
 
 // ---- DOS memory ----------------------------------------------------------------
 // Blocks are counted in 16-byte paragraphs and named by their segment; at most
@@ -64,6 +69,12 @@ constexpr uint8_t kTextMode3 = 0x03;        // 80 x 25 colour text
 void BiosSetVideoMode(uint8_t mode);
 
 // ---- VGA -----------------------------------------------------------------------
+// Mode 13h's screen at the start of the VGA memory: one byte a pixel, rows one after
+// the other with nothing between them, pixel (x, y) at y * 320 + x.
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr uint16_t kScreenRowBytes = kScreenWidth;
+constexpr uint32_t kScreenBytes = kScreenWidth * kScreenHeight;  // 64,000
 // The colour table: an index write, then component writes (red, green, blue; 6 bits
 // each) that move on to the next entry after every third.
 void VgaDacWriteIndex(uint8_t index);

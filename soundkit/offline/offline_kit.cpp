@@ -22,7 +22,7 @@ uint64_t moduleStart = 0;    // the output frame at which the playing module beg
 PacedPlayback playback;
 std::vector<uint8_t> bytes;
 
-uint64_t OutputFrameAt(uint64_t retrace) { return retrace * format.rate / offline::kRetracesPerSecond; }
+uint64_t OutputFrameAt(uint64_t retrace) { return retrace * format.rate / kRetracesPerSecond; }
 
 void SendFloats(const float* samples, size_t frames) {
   bytes.resize(frames * format.channels * BytesPerSample(format.bits));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
 #include "platform/realtime/present_delay.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
@@ -113,9 +113,9 @@ void CloseOutput() {
 // music before it draws, so a cue counts as reached when its row will be heard by the
 // time its image is shown.
 int64_t ShownAt(int64_t now) {
-  if (!realtime::ClockStarted()) return now;
-  const int64_t elapsed = realtime::ElapsedSinceStart();
-  return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
+  if (!timing::ClockStarted()) return now;
+  const int64_t elapsed = timing::ElapsedSinceStart();
+  return now + timing::RetraceStart(timing::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
 }
 
 // The song on the clock alone, from its first frame at `startNs`: nothing is rendered,

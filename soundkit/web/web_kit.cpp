@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
 #include "soundkit/kit_error.h"
@@ -80,7 +79,7 @@ bool KeepAhead() {
 }
 
 // The module's frame heard now by the exact clock: rate / 70 frames a retrace.
-uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / realtime::kRetracesPerSecond; }
+uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / kRetracesPerSecond; }
 
 SongPosition HeardRow() {
   if (!outputOpen) {

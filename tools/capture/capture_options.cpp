@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/offline/offline.h"
+#include "platform/pc.h"
 
 const char* const kCaptureUsage = R"(usage: emberfog-capture [options]
 Runs the whole intro on a virtual clock and records every frame (70 a second) and
@@ -182,7 +182,7 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::st
 }
 
 uint64_t FrameAtSeconds(double seconds) {
-  const double frame = std::ceil(seconds * offline::kRetracesPerSecond);
+  const double frame = std::ceil(seconds * kRetracesPerSecond);
   return frame >= 0x1p63 ? UINT64_MAX : uint64_t(frame);
 }
 
