@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pc.h"
 #include "platform/common/clock.h"
+#include "platform/pc.h"
 #include "platform/realtime/present_delay.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
@@ -22,8 +22,8 @@
 #include "soundkit/realtime/audio_output.h"
 #include "soundkit/realtime/heard_clock.h"
 #include "soundkit/realtime/pulse_output.h"
-#include "soundkit/realtime/row_log.h"
 #include "soundkit/realtime/sdl_output.h"
+#include "soundkit/row_log.h"
 #include "soundkit/row_timeline.h"
 
 namespace {
@@ -164,13 +164,14 @@ SongPosition HeardRow() {
 
 }  // namespace
 
+SongPosition BackendHeardRow() { return HeardRow(); }
+
 bool BackendOutputAvailable() {
   if (PulseWanted() && PulseOutputAvailable()) return true;
   return SdlOutputAvailable(WantedFormat());
 }
 
-void KitInit() {
-  if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+void BackendSetUpOutput() {
   answerLog.Open();
   if (Settings.device == KitDevice::kNoSound) {
     render = RenderSettingsFor(Settings, Settings.mixingRate);
@@ -195,15 +196,6 @@ void KitPlayModule(KitModule* module, uint8_t) {
   output->Unlock();
 }
 
-int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
-  // Due ticks first: one of them may end the program, and nothing here is touched yet.
-  ServiceTimerTicks();
-  const SongPosition heard = HeardRow();
-  player->info = KitPlayInfo{heard.position, heard.row};
-  *info = &player->info;
-  return 0;
-}
-
 void KitStopModule(KitModule*) {
   silentPlaying = false;
   if (output == nullptr) return;
@@ -211,8 +203,6 @@ void KitStopModule(KitModule*) {
   playing = nullptr;
   output->Unlock();
 }
-
-void KitClose() { KitUndoSetup(); }
 
 void KitUndoSetup() {
   silentPlaying = false;

@@ -17,7 +17,7 @@
 #include "soundkit/kit_state.h"
 #include "soundkit/output_format.h"
 #include "soundkit/paced_playback.h"
-#include "soundkit/realtime/row_log.h"
+#include "soundkit/row_log.h"
 
 namespace {
 
@@ -109,10 +109,11 @@ void StopPlaying() {
 
 }  // namespace
 
+SongPosition BackendHeardRow() { return HeardRow(); }
+
 bool BackendOutputAvailable() { return page::AudioAvailable(); }
 
-void KitInit() {
-  if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+void BackendSetUpOutput() {
   output = RequestedOutput(Settings);
   render = RenderSettingsFor(Settings, output.rate);
   if (Settings.device == KitDevice::kNoSound) return;
@@ -138,18 +139,7 @@ void KitPlayModule(KitModule* module, uint8_t) {
   }
 }
 
-int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
-  // Due ticks first: one of them may end the program, and nothing here is touched yet.
-  ServiceTimerTicks();
-  const SongPosition heard = HeardRow();
-  player->info = KitPlayInfo{heard.position, heard.row};
-  *info = &player->info;
-  return 0;
-}
-
 void KitStopModule(KitModule*) { StopPlaying(); }
-
-void KitClose() { KitUndoSetup(); }
 
 void KitUndoSetup() {
   StopPlaying();
