@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "driver/shutdown.h"
 #include "pictures/pcx.h"
 
 uint16_t DataFile;
@@ -38,7 +37,7 @@ int PictureAt(uint32_t offset) {
     std::snprintf(line, sizeof line, "%s: picture %d at offset %u: expected %u bytes, read %u",
                   kDataFileName, picture, unsigned(ReadPosition), unsigned(expected), unsigned(read));
   }
-  AbortIntro(line);
+  CriticalError(line);
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ void SeekDataFile(uint32_t offset) {
     char line[320];
     std::snprintf(line, sizeof line, "%s: cannot go to offset %u: %s", kDataFileName, unsigned(offset),
                   DosLastFileError());
-    AbortIntro(line);
+    CriticalError(line);
   }
 }
 

@@ -41,6 +41,12 @@ bool DosCloseFile(uint16_t handle);
 // file", "permission denied"...), as DOS's extended error tells it. Only regular
 // files open; an open never waits.
 const char* DosLastFileError();
+// The program's own data files, named before any of them is opened. The DOS program
+// found them in the current folder; an installed one is started from anywhere, so they
+// are looked for in a few folders, and all come from the first folder that holds
+// names[0] (the order is told at its one implementation, platform/common/
+// data_folder.cpp). Any other name is opened as given.
+void DosSetDataFiles(const char* const* names, int count);
 // Where a file of that name is looked for: the data files' folder (or, when no folder
 // holds them, every folder searched); the current folder for any other name.
 const char* DosFileFolder(const char* name);
@@ -54,12 +60,14 @@ void ConsoleWriteLine(const char* text);
 uint8_t ConsoleReadKey();
 // Ends the program: puts the terminal and the display back, then exits with the code.
 [[noreturn]] void DosExit(int code);
-// A failure of the machine under the program (no display for the graphics, no memory
-// or thread to be had) is reported to this handler, as DOS reports to its critical
-// error handler, with one line that says what failed; the handler ends the program.
-// Without one, the line is written and the program exits with code 1.
+// A failure the program cannot go on from (no display for the graphics, no memory or
+// thread to be had, a file it needs that fails under it) is reported to this handler,
+// as DOS reports to its critical error handler, with one line that says what failed;
+// the handler ends the program. Without one, or when the handler fails itself, the
+// line is written and the program exits with code 1.
 using CriticalErrorHandler = void (*)(const char* line);
 void SetCriticalErrorHandler(CriticalErrorHandler handler);
+[[noreturn]] void CriticalError(const char* line);
 
 // ---- BIOS video ----------------------------------------------------------------
 constexpr uint8_t kGraphicsMode13h = 0x13;  // 320 x 200, 256 colours
