@@ -124,7 +124,7 @@ void LayPictureOverMelt() {
 void DrawMeltingDiskFrame() {
   DiffuseFrame(Buffer1, kDiffusionUpdatesPerFrame);
   CopyFrame(Buffer1, Buffer2);
-  if (MusicReached(4, 16)) LayPictureOverMelt();
+  if (MusicReached(kMeltPictureCue)) LayPictureOverMelt();
 }
 
 void RunMeltingDiskScene() {
@@ -139,13 +139,13 @@ void RunMeltingDiskScene() {
   UploadPalette(223);
 
   // Sleeps a retrace between looks at the music: no busy waiting.
-  while (!MusicReached(4, 0)) WaitVerticalRetrace();
+  while (!MusicReached(kMeltingDiskStartCue)) WaitVerticalRetrace();
 
   for (;;) {
     DrawMeltingDiskFrame();
     // At most one frame a retrace, so the melt runs at the same pace everywhere.
     WaitVerticalRetrace();
     CopyFrame(Buffer2, Screen);
-    if (MusicReached(5, 16)) return;
+    if (MusicReached(kMeltingDiskEndCue)) return;
   }
 }

@@ -112,7 +112,7 @@ void DrawPictureSprayFrame() {
 }
 
 void ShowPictureSprayFrame() {
-  if (MusicReached(14, 0)) {
+  if (MusicReached(kOverlayGoneCue)) {
     CopyFrame(Buffer1, Screen);
   } else {
     MergeFrame(Buffer1, Buffer3, Screen);
@@ -155,6 +155,6 @@ void RunPictureSprayScene() {
     WaitVerticalRetrace();
     ShowPictureSprayFrame();
     GrowSprayCount();
-    if (MusicReached(14, 63)) return;
+    if (MusicReached(kIntroEndCue)) return;
   }
 }

@@ -60,9 +60,9 @@ void ClearFieldEdges() {
   std::memset(FrameBytes(Buffer1) + kBottomEdgeStart, 0, kEdgeBytes);
 }
 
-// Five points fewer a frame from (3, 20) on while six or more are left; then one.
+// Five points fewer a frame from the thinning cue on while six or more are left; then one.
 void ThinOutPoints() {
-  if (MusicReached(3, 20) && MusicReached(1, 63) && PointCount >= 6) {
+  if (MusicReached(kThinningCue) && MusicReached(kSongUnderWayCue) && PointCount >= 6) {
     PointCount = uint16_t(PointCount - kPointsLostPerFrame);
   }
   if (PointCount < 6) PointCount = 1;
@@ -112,11 +112,11 @@ void ShadeField() {
 }
 
 void UpdateOverlayMode() {
-  if (MusicReached(2, 0)) OverlayMode = 1;
-  if (MusicReached(2, 32)) OverlayMode = 2;
-  if (MusicReached(3, 0)) OverlayMode = 3;
+  if (MusicReached(kTopBandCue)) OverlayMode = 1;
+  if (MusicReached(kBottomBandCue)) OverlayMode = 2;
+  if (MusicReached(kBandsGoneCue)) OverlayMode = 3;
   // At position 0 the later cues already hold; the cue at position 1 keeps them off.
-  if (!MusicReached(1, 63)) OverlayMode = 0;
+  if (!MusicReached(kSongUnderWayCue)) OverlayMode = 0;
 }
 
 void OverlayBand(uint16_t start, FrameBuffer target) {
@@ -162,6 +162,6 @@ void RunPointCloudScene() {
     WaitVerticalRetrace();
     CopyFrame(Buffer2, Screen);
     ThinOutPoints();
-    if (MusicReached(3, 63) && MusicReached(1, 63)) return;
+    if (MusicReached(kPointCloudEndCue) && MusicReached(kSongUnderWayCue)) return;
   }
 }
