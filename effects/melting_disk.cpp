@@ -100,14 +100,15 @@ void DiffuseFrame(FrameBuffer buffer, uint16_t count) {
   uint8_t* melt = FrameBytes(buffer);
   for (uint16_t n = 0; n < count; ++n) {
     StepDiffusionRandom();
-    // The byte at p + 320 takes the mean of its neighbours above, left, right and
+    // The byte a row below p takes the mean of its neighbours above, left, right and
     // below, less one: the noise blurs, spreads and fades. Offsets wrap in the block.
     const uint16_t p = DiffusionRandom.b;
-    const uint32_t sum = uint32_t(melt[p]) + melt[uint16_t(p + 319)] + melt[uint16_t(p + 321)] +
-                         melt[uint16_t(p + 640)];
+    const uint16_t at = uint16_t(p + kScreenRowBytes);
+    const uint32_t sum = uint32_t(melt[p]) + melt[uint16_t(at - 1)] + melt[uint16_t(at + 1)] +
+                         melt[uint16_t(at + kScreenRowBytes)];
     uint8_t mean = uint8_t(sum >> 2);
     if (mean != 0) --mean;
-    melt[uint16_t(p + 320)] = mean;
+    melt[at] = mean;
   }
 }
 
