@@ -1,6 +1,7 @@
 #include "pictures/data_file.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "pictures/pcx.h"
 
@@ -11,14 +12,10 @@ namespace {
 // Where the next read begins, for the report of a failed read.
 uint32_t ReadPosition;
 
-constexpr uint16_t kPictureLengths[] = {kOpeningPictureLength, kBandsPictureLength,
-                                        kMeltPictureLength, kOverlayPictureLength,
-                                        kSourcePictureLength};
-
 // The picture whose stored bytes begin at `offset`, counted from 1; 0 if none does.
 int PictureAt(uint32_t offset) {
   uint32_t start = 0;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < int(std::size(kPictureLengths)); ++i) {
     if (offset == start) return i + 1;
     start += kPictureLengths[i];
   }
