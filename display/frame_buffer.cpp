@@ -45,9 +45,9 @@ void MergeFrame(FrameBuffer base, FrameBuffer overlay, FrameBuffer destination) 
   const uint8_t* b = FrameBytes(base);
   const uint8_t* o = FrameBytes(overlay);
   uint8_t* d = FrameBytes(destination);
-  for (uint32_t i = 0; i < kImageBytes; ++i) d[i] = o[i] != 0 ? o[i] : b[i];
+  for (uint32_t i = 0; i < kScreenBytes; ++i) d[i] = o[i] != 0 ? o[i] : b[i];
 }
 
 void ClearFrame(FrameBuffer buffer, uint8_t value) {
-  std::memset(FrameBytes(buffer), value, kImageBytes);
+  std::memset(FrameBytes(buffer), value, kScreenBytes);
 }

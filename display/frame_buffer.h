@@ -2,7 +2,7 @@
 // transfers.
 //
 // A frame buffer is a whole 64 KB block held by its segment (0: not allocated). Its
-// first 64,000 bytes are the 320 x 200 image, pixel (x, y) at offset y * 320 + x; the
+// first kScreenBytes bytes are an image laid out as the screen (platform/pc.h); the
 // bytes behind the image belong to the block, and the effects address it with 16-bit
 // offsets that wrap inside it.
 #pragma once
@@ -13,9 +13,6 @@
 
 using FrameBuffer = uint16_t;
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-constexpr uint32_t kImageBytes = 64000;
 constexpr uint32_t kBlockBytes = 65536;
 constexpr uint16_t kFrameBufferParagraphs = 4096;
 

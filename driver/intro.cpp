@@ -1,5 +1,7 @@
 #include "driver/intro.h"
 
+#include <iterator>
+
 #include "display/frame_buffer.h"
 #include "display/palette.h"
 #include "driver/shutdown.h"
@@ -15,6 +17,9 @@ namespace {
 
 constexpr uint16_t kInitialPointCount = 1001;
 
+// Both files come from one folder: the first that holds the pictures.
+constexpr const char* kDataFiles[] = {kDataFileName, kMusicFileName};
+
 // The data file test: found and closable, or the run ends with a line that says why.
 void TestDataFile() {
   if (!OpenDataFile()) AbortIntro(DataFileOpenFailure());
@@ -24,8 +29,10 @@ void TestDataFile() {
 }  // namespace
 
 void RunIntro() {
-  // A failure of the machine (no display, no memory) ends the run as a fault of the
-  // picture file does: everything undone, one line, exit code 1.
+  DosSetDataFiles(kDataFiles, int(std::size(kDataFiles)));
+  // A failure the run cannot go on from, of the machine (no display, no memory) or of
+  // the picture file under the scenes, ends it with everything undone, one line and
+  // exit code 1.
   SetCriticalErrorHandler(AbortIntro);
   PointCount = kInitialPointCount;
   BuildQuarterTable();

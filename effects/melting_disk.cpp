@@ -23,7 +23,6 @@ constexpr uint16_t kDiskRadius = 104;
 constexpr uint16_t kDiskBrightness = 155;  // added to the distance or the noise
 
 constexpr uint32_t kMeltClearedBytes = 65535;  // the block's last byte is left alone
-constexpr uint32_t kPictureEnd = 64000;
 // Picture values that the melt shows through: 128 to 240, read as signed bytes.
 constexpr int8_t kTransparentAbove = -16;
 
@@ -101,14 +100,15 @@ void DiffuseFrame(FrameBuffer buffer, uint16_t count) {
   uint8_t* melt = FrameBytes(buffer);
   for (uint16_t n = 0; n < count; ++n) {
     StepDiffusionRandom();
-    // The byte at p + 320 takes the mean of its neighbours above, left, right and
+    // The byte a row below p takes the mean of its neighbours above, left, right and
     // below, less one: the noise blurs, spreads and fades. Offsets wrap in the block.
     const uint16_t p = DiffusionRandom.b;
-    const uint32_t sum = uint32_t(melt[p]) + melt[uint16_t(p + 319)] + melt[uint16_t(p + 321)] +
-                         melt[uint16_t(p + 640)];
+    const uint16_t at = uint16_t(p + kScreenRowBytes);
+    const uint32_t sum = uint32_t(melt[p]) + melt[uint16_t(at - 1)] + melt[uint16_t(at + 1)] +
+                         melt[uint16_t(at + kScreenRowBytes)];
     uint8_t mean = uint8_t(sum >> 2);
     if (mean != 0) --mean;
-    melt[uint16_t(p + 320)] = mean;
+    melt[at] = mean;
   }
 }
 
@@ -116,7 +116,7 @@ void LayPictureOverMelt() {
   const uint8_t* picture = FrameBytes(Buffer3);
   uint8_t* shown = FrameBytes(Buffer2);
   // The picture lands one pixel to the left; offset 0 keeps the melt's value.
-  for (uint32_t i = 1; i <= kPictureEnd; ++i) {
+  for (uint32_t i = 1; i <= kScreenBytes; ++i) {
     const uint8_t v = picture[i + 1];
     shown[i] = int8_t(v) > kTransparentAbove ? v : shown[i];
   }
@@ -125,7 +125,7 @@ void LayPictureOverMelt() {
 void DrawMeltingDiskFrame() {
   DiffuseFrame(Buffer1, kDiffusionUpdatesPerFrame);
   CopyFrame(Buffer1, Buffer2);
-  if (MusicReached(4, 16)) LayPictureOverMelt();
+  if (MusicReached(kMeltPictureCue)) LayPictureOverMelt();
 }
 
 void RunMeltingDiskScene() {
@@ -140,13 +140,13 @@ void RunMeltingDiskScene() {
   UploadPalette(223);
 
   // Sleeps a retrace between looks at the music: no busy waiting.
-  while (!MusicReached(4, 0)) WaitVerticalRetrace();
+  while (!MusicReached(kMeltingDiskStartCue)) WaitVerticalRetrace();
 
   for (;;) {
     DrawMeltingDiskFrame();
     // At most one frame a retrace, so the melt runs at the same pace everywhere.
     WaitVerticalRetrace();
     CopyFrame(Buffer2, Screen);
-    if (MusicReached(5, 16)) return;
+    if (MusicReached(kMeltingDiskEndCue)) return;
   }
 }

@@ -18,8 +18,6 @@ int32_t GrowthClock;
 namespace {
 
 constexpr uint8_t kOutlineColour = 247;
-constexpr uint16_t kRow = 320;
-constexpr uint32_t kPictureEnd = 64000;
 
 constexpr uint8_t kDimBelow = 26;  // source values 0 to 25 are brightened tenfold
 constexpr uint8_t kBrightenFactor = 10;
@@ -65,15 +63,16 @@ void LoadBluePalette() {
 void OutlinePicture(FrameBuffer source, FrameBuffer target) {
   const uint8_t* s = FrameBytes(source);
   uint8_t* t = FrameBytes(target);
-  for (uint32_t i = 1; i <= kPictureEnd; ++i) {
+  for (uint32_t i = 1; i <= kScreenBytes; ++i) {
     uint8_t b = s[i];
     if (b == 0) {
       // Linear neighbours, offsets wrapping inside the block; the sum wraps in 8 bits.
       const uint16_t at = uint16_t(i);
-      const uint8_t sum =
-          uint8_t(s[uint16_t(at - kRow - 1)] + s[uint16_t(at - kRow)] + s[uint16_t(at - kRow + 1)] +
-                  s[uint16_t(at + kRow + 1)] + s[uint16_t(at + kRow)] + s[uint16_t(at + kRow - 1)] +
-                  s[uint16_t(at + 1)] + s[uint16_t(at - 1)]);
+      const uint16_t above = uint16_t(at - kScreenRowBytes);
+      const uint16_t below = uint16_t(at + kScreenRowBytes);
+      const uint8_t sum = uint8_t(s[uint16_t(above - 1)] + s[above] + s[uint16_t(above + 1)] +
+                                  s[uint16_t(below + 1)] + s[below] + s[uint16_t(below - 1)] +
+                                  s[uint16_t(at + 1)] + s[uint16_t(at - 1)]);
       if (sum != 0) b = kOutlineColour;
     }
     t[i] = b;
@@ -82,7 +81,7 @@ void OutlinePicture(FrameBuffer source, FrameBuffer target) {
 
 void BrightenSource() {
   uint8_t* source = FrameBytes(Buffer2);
-  for (uint32_t i = 1; i <= kPictureEnd; ++i) {
+  for (uint32_t i = 1; i <= kScreenBytes; ++i) {
     if (source[i] < kDimBelow) source[i] = uint8_t(source[i] * kBrightenFactor);
   }
 }
@@ -113,7 +112,7 @@ void DrawPictureSprayFrame() {
 }
 
 void ShowPictureSprayFrame() {
-  if (MusicReached(14, 0)) {
+  if (MusicReached(kOverlayGoneCue)) {
     CopyFrame(Buffer1, Screen);
   } else {
     MergeFrame(Buffer1, Buffer3, Screen);
@@ -156,6 +155,6 @@ void RunPictureSprayScene() {
     WaitVerticalRetrace();
     ShowPictureSprayFrame();
     GrowSprayCount();
-    if (MusicReached(14, 63)) return;
+    if (MusicReached(kIntroEndCue)) return;
   }
 }

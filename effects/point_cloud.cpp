@@ -21,7 +21,6 @@ namespace {
 
 // Where a point at (0, 0) lands: 100 rows down and 200 columns in.
 constexpr uint16_t kDrawOrigin = 32200;
-constexpr uint16_t kRow = 320;
 constexpr uint16_t kJitterRange = 3;
 
 constexpr uint16_t kBandBytes = 16000;
@@ -61,9 +60,9 @@ void ClearFieldEdges() {
   std::memset(FrameBytes(Buffer1) + kBottomEdgeStart, 0, kEdgeBytes);
 }
 
-// Five points fewer a frame from (3, 20) on while six or more are left; then one.
+// Five points fewer a frame from the thinning cue on while six or more are left; then one.
 void ThinOutPoints() {
-  if (MusicReached(3, 20) && MusicReached(1, 63) && PointCount >= 6) {
+  if (MusicReached(kThinningCue) && MusicReached(kSongUnderWayCue) && PointCount >= 6) {
     PointCount = uint16_t(PointCount - kPointsLostPerFrame);
   }
   if (PointCount < 6) PointCount = 1;
@@ -98,7 +97,7 @@ void MovePoints() {
     const uint16_t dy = NextRandom(kJitterRange);
     const uint16_t dx = NextRandom(kJitterRange);
     // Anywhere in the 64 KB block, also behind the image, where it is never shown.
-    const uint16_t offset = uint16_t(kRow * y + x + kDrawOrigin + kRow * dy + dx);
+    const uint16_t offset = uint16_t(kScreenRowBytes * y + x + kDrawOrigin + kScreenRowBytes * dy + dx);
     field[offset] = value;
     if (++a == kDriftXLength) a = 0;
     if (++b == kDriftYLength) b = 0;
@@ -113,11 +112,11 @@ void ShadeField() {
 }
 
 void UpdateOverlayMode() {
-  if (MusicReached(2, 0)) OverlayMode = 1;
-  if (MusicReached(2, 32)) OverlayMode = 2;
-  if (MusicReached(3, 0)) OverlayMode = 3;
+  if (MusicReached(kTopBandCue)) OverlayMode = 1;
+  if (MusicReached(kBottomBandCue)) OverlayMode = 2;
+  if (MusicReached(kBandsGoneCue)) OverlayMode = 3;
   // At position 0 the later cues already hold; the cue at position 1 keeps them off.
-  if (!MusicReached(1, 63)) OverlayMode = 0;
+  if (!MusicReached(kSongUnderWayCue)) OverlayMode = 0;
 }
 
 void OverlayBand(uint16_t start, FrameBuffer target) {
@@ -163,6 +162,6 @@ void RunPointCloudScene() {
     WaitVerticalRetrace();
     CopyFrame(Buffer2, Screen);
     ThinOutPoints();
-    if (MusicReached(3, 63) && MusicReached(1, 63)) return;
+    if (MusicReached(kPointCloudEndCue) && MusicReached(kSongUnderWayCue)) return;
   }
 }

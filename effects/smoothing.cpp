@@ -6,7 +6,6 @@ namespace {
 
 constexpr uint16_t kFirstSmoothed = 320;   // row 1, column 0
 constexpr uint16_t kLastSmoothed = 63679;  // row 198, column 319
-constexpr uint16_t kRow = 320;
 
 }  // namespace
 
@@ -23,7 +22,7 @@ void SmoothFrame(FrameBuffer buffer) {
   // The left neighbour is carried in a register from pixel to pixel.
   uint32_t left = b[kFirstSmoothed - 1];
   for (uint32_t p = kFirstSmoothed; p <= kLastSmoothed; ++p) {
-    const uint32_t sum = left + b[p - kRow] + b[p + 1] + b[p + kRow];
+    const uint32_t sum = left + b[p - kScreenRowBytes] + b[p + 1] + b[p + kScreenRowBytes];
     left = QuarterTable[sum];
     b[p] = uint8_t(left);
   }

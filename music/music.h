@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "music/cues.h"
+
 constexpr const char* kMusicFileName = "emberfog.s3m";
 
 // Loads the module at master volume 63/64 and starts it from order position 0, row 0.
@@ -15,3 +17,4 @@ void ShutdownMusic();
 // Whether the song has reached the cue (order position, row), by the rule the scenes
 // rely on: also true at position 0 for cues at position 2 or later.
 bool MusicReached(uint16_t position, uint16_t row);
+inline bool MusicReached(MusicCue cue) { return MusicReached(cue.position, cue.row); }

@@ -1,8 +1,8 @@
 #include "pictures/data_file.h"
 
 #include <cstdio>
+#include <iterator>
 
-#include "driver/shutdown.h"
 #include "pictures/pcx.h"
 
 uint16_t DataFile;
@@ -12,14 +12,10 @@ namespace {
 // Where the next read begins, for the report of a failed read.
 uint32_t ReadPosition;
 
-constexpr uint16_t kPictureLengths[] = {kOpeningPictureLength, kBandsPictureLength,
-                                        kMeltPictureLength, kOverlayPictureLength,
-                                        kSourcePictureLength};
-
 // The picture whose stored bytes begin at `offset`, counted from 1; 0 if none does.
 int PictureAt(uint32_t offset) {
   uint32_t start = 0;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < int(std::size(kPictureLengths)); ++i) {
     if (offset == start) return i + 1;
     start += kPictureLengths[i];
   }
@@ -38,7 +34,7 @@ int PictureAt(uint32_t offset) {
     std::snprintf(line, sizeof line, "%s: picture %d at offset %u: expected %u bytes, read %u",
                   kDataFileName, picture, unsigned(ReadPosition), unsigned(expected), unsigned(read));
   }
-  AbortIntro(line);
+  CriticalError(line);
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ void SeekDataFile(uint32_t offset) {
     char line[320];
     std::snprintf(line, sizeof line, "%s: cannot go to offset %u: %s", kDataFileName, unsigned(offset),
                   DosLastFileError());
-    AbortIntro(line);
+    CriticalError(line);
   }
 }
 

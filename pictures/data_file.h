@@ -5,16 +5,9 @@
 #include <cstdint>
 
 #include "display/frame_buffer.h"
+#include "pictures/picture_lengths.h"
 
 constexpr const char* kDataFileName = "emberfog.dat";
-
-// The stored length of each picture; each follows the one before it in the file.
-constexpr uint16_t kOpeningPictureLength = 24955;
-constexpr uint16_t kBandsPictureLength = 13553;
-constexpr uint16_t kMeltPictureLength = 21537;
-constexpr uint16_t kOverlayPictureLength = 24868;
-constexpr uint16_t kSourcePictureLength = 20878;
-constexpr uint32_t kDataFileLength = 105791;
 
 // Where the opening picture's read ends and the bands picture's begins.
 constexpr uint32_t kBandsPictureOffset = kOpeningPictureLength;

@@ -10,7 +10,6 @@ constexpr uint16_t kYminOffset = 6;
 constexpr uint16_t kYmaxOffset = 10;
 constexpr uint16_t kBytesPerLineOffset = 66;
 constexpr uint8_t kRunMarker = 0xC0;
-constexpr uint16_t kDestinationLimit = 64000;
 
 uint16_t ReadWord(const uint8_t* bytes, uint16_t offset) {
   return uint16_t(bytes[offset] | bytes[offset + 1] << 8);
@@ -57,7 +56,7 @@ void DecodePcx(FrameBuffer source, FrameBuffer destination, uint16_t length) {
         dst[to++] = code;
         lineBytes = uint16_t(lineBytes + 1);
       }
-      if (to > kDestinationLimit) return;
+      if (to > kScreenBytes) return;
     }
   }
 }

@@ -6,14 +6,19 @@
 // machine answers is chosen at link time: the real-time backend (an SDL window, the
 // terminal, the wall clock) or the offline one (no window, a virtual clock, scripted
 // keys), for capture and tests.
-//
-// Clocks: the display retrace comes 70 times a second (exactly 70, so a second of
-// music at 44,100 Hz is 630 samples a retrace); the timer tick 1,193,182 / 65,536
-// times a second. The tick handler runs on the main flow, for every tick that has
-// come due, whenever the main flow waits for a retrace or asks the music.
 #pragma once
 
 #include <cstdint>
+
+// ---- The machine's clocks ------------------------------------------------------
+// The display retrace comes exactly 70 times a second, so a second of music at
+// 44,100 Hz is 630 samples a retrace; the timer tick 1,193,182 / 65,536 times a
+// second. The tick handler runs on the main flow, for every tick that has come due,
+// whenever the main flow waits for a retrace or asks the music.
+constexpr uint32_t kRetracesPerSecond = 70;
+// The timer chip's input clock and the divisor the BIOS programs: the tick's rate.
+constexpr uint32_t kTimerInputHz = 1193182;
+constexpr uint32_t kTimerDivisor = 65536;
 
 // ---- DOS memory ----------------------------------------------------------------
 // Blocks are counted in 16-byte paragraphs and named by their segment; at most
@@ -36,6 +41,12 @@ bool DosCloseFile(uint16_t handle);
 // file", "permission denied"...), as DOS's extended error tells it. Only regular
 // files open; an open never waits.
 const char* DosLastFileError();
+// The program's own data files, named before any of them is opened. The DOS program
+// found them in the current folder; an installed one is started from anywhere, so they
+// are looked for in a few folders, and all come from the first folder that holds
+// names[0] (the order is told at its one implementation, platform/common/
+// data_folder.cpp). Any other name is opened as given.
+void DosSetDataFiles(const char* const* names, int count);
 // Where a file of that name is looked for: the data files' folder (or, when no folder
 // holds them, every folder searched); the current folder for any other name.
 const char* DosFileFolder(const char* name);
@@ -49,12 +60,14 @@ void ConsoleWriteLine(const char* text);
 uint8_t ConsoleReadKey();
 // Ends the program: puts the terminal and the display back, then exits with the code.
 [[noreturn]] void DosExit(int code);
-// A failure of the machine under the program (no display for the graphics, no memory
-// or thread to be had) is reported to this handler, as DOS reports to its critical
-// error handler, with one line that says what failed; the handler ends the program.
-// Without one, the line is written and the program exits with code 1.
+// A failure the program cannot go on from (no display for the graphics, no memory or
+// thread to be had, a file it needs that fails under it) is reported to this handler,
+// as DOS reports to its critical error handler, with one line that says what failed;
+// the handler ends the program. Without one, or when the handler fails itself, the
+// line is written and the program exits with code 1.
 using CriticalErrorHandler = void (*)(const char* line);
 void SetCriticalErrorHandler(CriticalErrorHandler handler);
+[[noreturn]] void CriticalError(const char* line);
 
 // ---- BIOS video ----------------------------------------------------------------
 constexpr uint8_t kGraphicsMode13h = 0x13;  // 320 x 200, 256 colours
@@ -64,6 +77,12 @@ constexpr uint8_t kTextMode3 = 0x03;        // 80 x 25 colour text
 void BiosSetVideoMode(uint8_t mode);
 
 // ---- VGA -----------------------------------------------------------------------
+// Mode 13h's screen at the start of the VGA memory: one byte a pixel, rows one after
+// the other with nothing between them, pixel (x, y) at y * 320 + x.
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr uint16_t kScreenRowBytes = kScreenWidth;
+constexpr uint32_t kScreenBytes = kScreenWidth * kScreenHeight;  // 64,000
 // The colour table: an index write, then component writes (red, green, blue; 6 bits
 // each) that move on to the next entry after every third.
 void VgaDacWriteIndex(uint8_t index);

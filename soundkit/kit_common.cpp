@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/common/regular_file.h"
+#include "platform/pc.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/module_file.h"
@@ -28,6 +29,12 @@ void KitDetectDevice() {
   Settings.deviceDetected = true;
 }
 
+void KitInit() {
+  // A device the user left to the kit is detected first.
+  if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+  BackendSetUpOutput();
+}
+
 int KitSetMasterVolume(uint8_t volume) {
   Settings.masterVolume = volume > 64 ? 64 : volume;
   return 0;
@@ -51,6 +58,17 @@ KitModule* KitLoadModule(const char* fileName) {
   }
 }
 
+int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
+  // Due ticks first: one of them may end the program, and nothing here is touched yet.
+  ServiceTimerTicks();
+  const SongPosition heard = BackendHeardRow();
+  player->info = KitPlayInfo{heard.position, heard.row};
+  *info = &player->info;
+  return 0;
+}
+
 void KitFreeModule(KitModule* module) { delete module; }
 
 KitPlayer* KitCurrentPlayer() { return &CurrentPlayer; }
+
+void KitClose() { KitUndoSetup(); }

@@ -25,3 +25,8 @@ RenderSettings RenderSettingsFor(const KitSettings& settings, uint32_t outputRat
 // ---- provided by each output ----
 // Whether the machine's sound output can be opened now (detection).
 bool BackendOutputAvailable();
+// KitInit's work once the device is known: opens the output for the settings, or ends
+// the program through KitErrorExit when it cannot.
+void BackendSetUpOutput();
+// The row being heard at this moment and its order position.
+SongPosition BackendHeardRow();

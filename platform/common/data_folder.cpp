@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -13,15 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPictureFile = "emberfog.dat";
-constexpr const char* kDataFiles[] = {"emberfog.dat", "emberfog.s3m"};
 constexpr const char* kDefaultXdgDataDirs = "/usr/local/share:/usr/share";
 
 struct DataFolder {
   std::string path;
-  bool found = true;     // false: no candidate holds the picture file
+  bool found = true;  // false: no candidate holds the first data file
 };
 
+std::vector<std::string> dataFiles;
 std::optional<DataFolder> chosen;
 
 // Any entry of that name counts, also one that cannot be opened: its open then fails
@@ -44,11 +42,17 @@ std::string CurrentFolder() {
 }
 
 bool IsDataFile(const char* name) {
-  return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
-                     [name](const char* data) { return std::strcmp(name, data) == 0; });
+  return std::find(dataFiles.begin(), dataFiles.end(), name) != dataFiles.end();
 }
 
-// The folders searched, in order, without repeats.
+// The folders searched for the data files, in order, without repeats:
+//   1. the current folder, where the DOS program read them;
+//   2. the folder of the executable;
+//   3. the installed data folder, share/emberfog under the prefix the executable is
+//      installed in (found from the executable's own place, so a moved or unpacked
+//      installation still finds its files);
+//   4. each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share), + /emberfog.
+// The programs' help texts and manual pages tell this order too: they change with it.
 std::vector<std::string> DataFolderCandidates() {
   std::vector<std::string> folders;
   auto add = [&folders](const fs::path& folder) {
@@ -81,7 +85,7 @@ const DataFolder& Chosen() {
   if (chosen) return *chosen;
   const std::vector<std::string> candidates = DataFolderCandidates();
   for (const std::string& folder : candidates) {
-    if (Holds(folder, kPictureFile)) {
+    if (Holds(folder, dataFiles.front().c_str())) {
       chosen = DataFolder{folder, true};
       return *chosen;
     }
@@ -98,6 +102,8 @@ std::string Joined(const std::vector<std::string>& folders) {
 
 }  // namespace
 
+void UseDataFiles(const char* const* names, int count) { dataFiles.assign(names, names + count); }
+
 void UseOnlyDataFolder(const std::string& folder) {
   chosen = DataFolder{fs::absolute(folder).lexically_normal().string(), true};
 }
@@ -106,8 +112,8 @@ std::string DataFilePath(const char* name) {
   if (!IsDataFile(name)) return name;
   const DataFolder& folder = Chosen();
   if (folder.found) return (fs::path(folder.path) / name).string();
-  // Without the pictures anywhere, the music is still taken where it is first found,
-  // so that the run ends at the missing pictures, as it would have in one folder.
+  // Without the first file anywhere, the others are still taken where they are first
+  // found, so that the run ends at that missing file, as it would have in one folder.
   for (const std::string& candidate : DataFolderCandidates()) {
     if (Holds(candidate, name)) return (fs::path(candidate) / name).string();
   }

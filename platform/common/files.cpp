@@ -65,6 +65,8 @@ bool DosCloseFile(uint16_t handle) {
 
 const char* DosLastFileError() { return lastFileError; }
 
+void DosSetDataFiles(const char* const* names, int count) { UseDataFiles(names, count); }
+
 const char* DosFileFolder(const char* name) {
   static std::string folder;
   folder = LookedForIn(name);

@@ -23,9 +23,6 @@ void SetConsoleCopy(void (*copy)(const char* text, size_t length));
 // The terminal is cleared when standard output is one; elsewhere a line is ended
 // when the text before did not end one.
 void ConsoleClearForTextMode();
-// Reports a failure of the machine to the critical error handler, which ends the
-// program; without one (or when it fails itself), writes the line and exits with 1.
-[[noreturn]] void CriticalError(const char* line);
 
 // ---- provided by each backend ----
 // Timer ticks come due since the clock began, by the backend's clock.

@@ -9,8 +9,6 @@
 
 namespace offline {
 
-constexpr uint32_t kRetracesPerSecond = 70;
-
 // The keys that the console reads, one byte each; after them, end of input (0).
 void SetConsoleKeys(std::string keys);
 // The keyboard controller receives `scanCode` when retrace `retrace` begins.
@@ -18,7 +16,8 @@ void ScheduleScanCode(uint64_t retrace, uint8_t scanCode);
 // The n-th request for a memory block, counted from 1, fails.
 void FailBlockRequest(int requestNumber);
 
-// Retraces since the clock began; the virtual time is CurrentRetrace() / 70 seconds.
+// Retraces since the clock began; the virtual time is CurrentRetrace() / 70 seconds
+// (kRetracesPerSecond of platform/pc.h).
 uint64_t CurrentRetrace();
 uint8_t VideoMode();
 

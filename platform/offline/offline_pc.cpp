@@ -2,14 +2,12 @@
 #include <map>
 #include <vector>
 
+#include "platform/common/clock.h"
 #include "platform/common/machine.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
 
 namespace {
-
-constexpr uint64_t kTimerInputHz = 1193182;
-constexpr uint64_t kTimerDivisor = 65536;
 
 uint64_t retrace = 0;
 std::string consoleKeys;
@@ -65,8 +63,7 @@ uint8_t ConsoleReadKey() {
 }
 
 uint64_t BackendTicksDue() {
-  // The ticks whose time, tick k at k * 65,536 / 1,193,182 s, is not after the clock.
-  return retrace * kTimerInputHz / (offline::kRetracesPerSecond * kTimerDivisor);
+  return timing::TicksDueByRetrace(retrace);
 }
 
 void BackendWaitRetrace() {

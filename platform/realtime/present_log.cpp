@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
 
 namespace realtime {
 
@@ -24,7 +24,7 @@ void LogPresent(uint64_t retrace) {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
   // The retrace clock runs on the same monotonic clock, from its own start.
-  const long long retraceBegan = now - ElapsedSinceStart() + RetraceStart(retrace);
+  const long long retraceBegan = now - timing::ElapsedSinceStart() + timing::RetraceStart(retrace);
   std::fprintf(log, "%lld %llu %lld\n", now, static_cast<unsigned long long>(retrace), retraceBegan);
 }
 

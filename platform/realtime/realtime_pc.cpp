@@ -6,7 +6,7 @@
 
 #include "platform/common/machine.h"
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
 #include "platform/realtime/command_line.h"
 #include "platform/realtime/display_loss.h"
 #include "platform/realtime/terminal_mode.h"
@@ -19,7 +19,7 @@ uint64_t lastPublishedRetrace = 0;
 bool waitingForRetrace = false;
 
 void PublishImage(int64_t now) {
-  lastPublishedRetrace = realtime::RetraceAt(now);
+  lastPublishedRetrace = timing::RetraceAt(now);
   realtime::PublishImage(VgaMemory(), VgaDacComponents(), lastPublishedRetrace);
   anyImagePublished = true;
 }
@@ -36,35 +36,35 @@ void FollowClock(int64_t now) {
   for (const uint8_t byte : realtime::TakeWindowKeyBytes()) LatchScanCode(byte);
   if (realtime::TakeCloseRequest()) LatchCloseRequest();
   if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;
-  if (anyImagePublished && realtime::RetraceAt(now) == lastPublishedRetrace) return;
+  if (anyImagePublished && timing::RetraceAt(now) == lastPublishedRetrace) return;
   PublishImage(now);
 }
 
 }  // namespace
 
 uint64_t BackendTicksDue() {
-  if (!realtime::ClockStarted()) return 0;  // no ticks before the clock starts
-  const int64_t now = realtime::ElapsedSinceStart();
+  if (!timing::ClockStarted()) return 0;  // no ticks before the clock starts
+  const int64_t now = timing::ElapsedSinceStart();
   FollowClock(now);
-  return realtime::TicksDueBy(now);
+  return timing::TicksDueBy(now);
 }
 
 void BackendWaitRetrace() {
-  realtime::StartClock();
+  timing::StartClock();
   // The next retrace strictly after now: a call at the very start of a retrace still
   // waits a whole period.
   const int64_t target =
-      realtime::RetraceStart(realtime::RetraceAt(realtime::ElapsedSinceStart()) + 1);
-  FollowClock(realtime::ElapsedSinceStart());
+      timing::RetraceStart(timing::RetraceAt(timing::ElapsedSinceStart()) + 1);
+  FollowClock(timing::ElapsedSinceStart());
   waitingForRetrace = true;
   for (;;) {
-    FollowClock(realtime::ElapsedSinceStart());
+    FollowClock(timing::ElapsedSinceStart());
     ServiceTimerTicks();  // a tick handler may end the program here
-    const int64_t now = realtime::ElapsedSinceStart();
+    const int64_t now = timing::ElapsedSinceStart();
     if (now >= target) break;
     // Sleep to the retrace, or to the next tick if that comes first.
-    const int64_t nextTick = realtime::TickDue(realtime::TicksDueBy(now) + 1);
-    realtime::SleepUntilElapsed(std::min(target, nextTick));
+    const int64_t nextTick = timing::TickDue(timing::TicksDueBy(now) + 1);
+    timing::SleepUntilElapsed(std::min(target, nextTick));
   }
   waitingForRetrace = false;
 }
@@ -75,7 +75,7 @@ void BackendVideoModeChanging(uint8_t mode) {
     return;
   }
   // The retraces and ticks count from the moment the graphics begin.
-  realtime::StartClock();
+  timing::StartClock();
   anyImagePublished = false;
   std::string error;
   if (!realtime::OpenWindow(&error, realtime::FullscreenRequested())) CriticalError(("emberfog: " + error).c_str());

@@ -8,8 +8,6 @@ namespace realtime {
 
 namespace {
 
-constexpr int kImagePixels = kImageWidth * kImageHeight;
-
 // Two 32-bit colours mixed byte by byte, `weight` / 256 of `b`; two bytes at a time
 // in the halves of each word, which never carry into each other (255 * 256 < 65536).
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
@@ -57,12 +55,12 @@ std::vector<ScaleTap> PlanScale(int shown, int image) {
 
 SharpScaler::SharpScaler(Size shown)
     : shown_(shown),
-      rows_(PlanScale(shown.height, kImageHeight)),
+      rows_(PlanScale(shown.height, kScreenHeight)),
       scaledRows_(size_t(std::max(0, shown.width)) * 2),
-      lastIndices_(kImagePixels),
+      lastIndices_(kScreenBytes),
       lastColours_(256),
-      rowChanged_(kImageHeight) {
-  const std::vector<ScaleTap> columns = PlanScale(shown.width, kImageWidth);
+      rowChanged_(kScreenHeight) {
+  const std::vector<ScaleTap> columns = PlanScale(shown.width, kScreenWidth);
   for (size_t x = 0; x < columns.size(); ++x) {
     columnSources_.push_back(columns[x].source);
     if (columns[x].weight != 0) mixedColumns_.push_back({int(x), columns[x]});
@@ -73,9 +71,9 @@ const uint32_t* SharpScaler::ScaledRow(int row) {
   uint32_t* out = scaledRows_.data() + size_t(row & 1) * size_t(shown_.width);
   if (scaledRowIn_[row & 1] == row) return out;
   scaledRowIn_[row & 1] = row;
-  const uint8_t* indices = lastIndices_.data() + row * kImageWidth;
-  uint32_t rowColours[kImageWidth];
-  for (int x = 0; x < kImageWidth; ++x) rowColours[x] = lastColours_[indices[x]];
+  const uint8_t* indices = lastIndices_.data() + row * kScreenWidth;
+  uint32_t rowColours[kScreenWidth];
+  for (int x = 0; x < kScreenWidth; ++x) rowColours[x] = lastColours_[indices[x]];
   // Every column in its own pixel's colour first, a tight loop; then the few that
   // mix two.
   const uint16_t* sources = columnSources_.data();
@@ -94,15 +92,15 @@ RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint3
   const bool allChanged = everything || !drawnBefore_ ||
                           std::memcmp(colours, lastColours_.data(), 256 * sizeof(uint32_t)) != 0;
   changedRows_ = 0;
-  for (int row = 0; row < kImageHeight; ++row) {
-    const size_t at = size_t(row) * kImageWidth;
-    const bool changed = allChanged || std::memcmp(indices + at, lastIndices_.data() + at, kImageWidth) != 0;
+  for (int row = 0; row < kScreenHeight; ++row) {
+    const size_t at = size_t(row) * kScreenWidth;
+    const bool changed = allChanged || std::memcmp(indices + at, lastIndices_.data() + at, kScreenWidth) != 0;
     rowChanged_[size_t(row)] = changed;
     changedRows_ += changed ? 1 : 0;
   }
   drawnBefore_ = true;
   if (changedRows_ == 0) return {0, 0};
-  std::memcpy(lastIndices_.data(), indices, kImagePixels);
+  std::memcpy(lastIndices_.data(), indices, kScreenBytes);
   std::memcpy(lastColours_.data(), colours, 256 * sizeof(uint32_t));
 
   scaledRowIn_[0] = scaledRowIn_[1] = -1;  // scaled with the last frame's pixels

@@ -27,7 +27,9 @@
 #include <thread>
 #include <utility>
 
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
+#include "platform/common/frame_image.h"
+#include "platform/pc.h"
 #include "platform/realtime/display_loss.h"
 #include "platform/realtime/present_delay.h"
 #include "platform/realtime/present_log.h"
@@ -46,12 +48,12 @@ constexpr std::chrono::milliseconds kEventPollInterval{8};
 // An image that only repeats the one on the screen, at a later retrace, waits this
 // long before it is put up again: the frame being drawn for that retrace usually
 // overtakes it, and then only that frame is presented.
-constexpr std::chrono::nanoseconds kRepeatDelay{kNanosecondsPerSecond / int64_t(kRetracesPerSecond) / 2};
+constexpr std::chrono::nanoseconds kRepeatDelay{timing::kNanosecondsPerSecond / int64_t(kRetracesPerSecond) / 2};
 
 // How late images reach the screen is learnt from new images that change at least this
 // many rows: a cue changes much of the picture, and its image takes as long as such a
 // change does. A few changed rows go up sooner; a repeat waits on purpose.
-constexpr int kBroadChangeRows = kImageHeight / 2;
+constexpr int kBroadChangeRows = kScreenHeight / 2;
 
 // Shared between the main flow and the presenter, under `mutex`.
 std::mutex mutex;
@@ -78,9 +80,8 @@ struct Presentation {
 };
 
 uint32_t ExpandToArgb(const uint8_t* rgb6) {
-  // The DAC's 6-bit components to 8 bits with the top bits repeated: 63 is 255.
-  auto expand = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
-  return 0xFF000000u | expand(rgb6[0]) << 16 | expand(rgb6[1]) << 8 | expand(rgb6[2]);
+  return 0xFF000000u | uint32_t(ExpandDacComponent(rgb6[0])) << 16 | uint32_t(ExpandDacComponent(rgb6[1])) << 8 |
+         ExpandDacComponent(rgb6[2]);
 }
 
 void QueueKeyBytes(const std::vector<uint8_t>& bytes) {
@@ -269,7 +270,7 @@ void RunPresenter(bool fullscreen) {
     } else if (imageChanged || windowChanged) {
       if (Present(presentation, imageChanged, windowChanged) && imageChanged &&
           presentation.drawing.RedrawnRows() >= kBroadChangeRows) {
-        RecordPresentDelay(std::max<int64_t>(0, ElapsedSinceStart() - RetraceStart(presentation.shown->retrace)));
+        RecordPresentDelay(std::max<int64_t>(0, timing::ElapsedSinceStart() - timing::RetraceStart(presentation.shown->retrace)));
       }
     }
   }
@@ -338,7 +339,7 @@ void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents, uint64_t 
     std::lock_guard lock(mutex);
     if (state != PresenterState::Running) return;
     Image& image = *newestImage;
-    std::copy(pixels, pixels + kImagePixels, image.pixels.begin());
+    std::copy(pixels, pixels + kScreenBytes, image.pixels.begin());
     for (int i = 0; i < 256; ++i) image.colours[i] = ExpandToArgb(dacComponents + i * 3);
     image.retrace = retrace;
     imageWaiting = true;  // an image not yet taken is simply replaced

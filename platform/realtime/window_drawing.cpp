@@ -152,7 +152,7 @@ bool WindowDrawing::PresentWithRenderer(const Image& image, bool redraw) {
   if (shown.width <= 0 || shown.height <= 0) return false;
   if (image_ == nullptr) {
     image_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kImageWidth, kImageHeight);
+                               kScreenWidth, kScreenHeight);
     if (image_ == nullptr) return false;
     SDL_SetTextureScaleMode(image_, SDL_ScaleModeNearest);
     redraw = true;
@@ -168,9 +168,9 @@ bool WindowDrawing::PresentWithRenderer(const Image& image, bool redraw) {
     redraw = true;
   }
   if (redraw) {
-    redrawnRows_ = kImageHeight;
-    for (int i = 0; i < kImagePixels; ++i) argb_[size_t(i)] = image.colours[image.pixels[size_t(i)]];
-    SDL_UpdateTexture(image_, nullptr, argb_.data(), kImageWidth * 4);
+    redrawnRows_ = kScreenHeight;
+    for (size_t i = 0; i < kScreenBytes; ++i) argb_[i] = image.colours[image.pixels[i]];
+    SDL_UpdateTexture(image_, nullptr, argb_.data(), kScreenWidth * 4);
     // Whole-factor nearest-neighbour enlargement: every pixel becomes the same block.
     SDL_SetRenderTarget(renderer_, preScaled_);
     SDL_RenderCopy(renderer_, image_, nullptr, nullptr);

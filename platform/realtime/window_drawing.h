@@ -18,10 +18,8 @@
 
 namespace realtime {
 
-constexpr int kImagePixels = kImageWidth * kImageHeight;
-
 struct Image {
-  std::array<uint8_t, kImagePixels> pixels{};
+  std::array<uint8_t, kScreenBytes> pixels{};
   std::array<uint32_t, 256> colours{};  // ARGB8888
   uint64_t retrace = 0;                  // the retrace it was finished at
 };
@@ -76,7 +74,7 @@ class WindowDrawing {
   SDL_Texture* image_ = nullptr;       // renderer: 320x200
   SDL_Texture* preScaled_ = nullptr;   // renderer: whole multiples of 320x200
   Size preScaledSize_{0, 0};
-  std::array<uint32_t, kImagePixels> argb_{};
+  std::array<uint32_t, kScreenBytes> argb_{};
   SDL_Texture* scaled_ = nullptr;      // CPU through a texture: the shown size
   std::vector<uint32_t> scaledPixels_;
   std::unique_ptr<SharpScaler> scaler_;

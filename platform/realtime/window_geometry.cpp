@@ -32,8 +32,8 @@ Rect AspectRect(int outputWidth, int outputHeight) {
 }
 
 Size PreScaledSize(int shownWidth, int shownHeight, int largest) {
-  return {kImageWidth * WholeFactor(shownWidth, kImageWidth, largest),
-          kImageHeight * WholeFactor(shownHeight, kImageHeight, largest)};
+  return {kScreenWidth * WholeFactor(shownWidth, kScreenWidth, largest),
+          kScreenHeight * WholeFactor(shownHeight, kScreenHeight, largest)};
 }
 
 }  // namespace realtime

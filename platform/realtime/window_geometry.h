@@ -1,11 +1,10 @@
-// Where the 320x200 image goes in the window: shown at 4:3, so a pixel is 1.2 times
+// Where the screen's image goes in the window: shown at 4:3, so a pixel is 1.2 times
 // as tall as it is wide, as on a VGA monitor.
 #pragma once
 
-namespace realtime {
+#include "platform/pc.h"
 
-constexpr int kImageWidth = 320;
-constexpr int kImageHeight = 200;
+namespace realtime {
 
 struct Size {
   int width;

@@ -2,10 +2,13 @@
 
 #include <emscripten.h>
 
+#include "platform/pc.h"
+
 // The page object is handed to the module when the page creates it (Module.page).
 
-EM_JS(void, PagePresent, (const uint8_t* rgba, double retrace, const char* screenHash, const char* dacHash), {
-  Module.page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), retrace,
+EM_JS(void, PagePresent, (const uint8_t* rgba, int bytes, double retrace, const char* screenHash,
+                         const char* dacHash), {
+  Module.page.present(HEAPU8.subarray(rgba, rgba + bytes), retrace,
                       UTF8ToString(screenHash), UTF8ToString(dacHash));
 });
 EM_JS(int, PageExactClock, (), { return Module.page.exactClock ? 1 : 0; });
@@ -45,7 +48,7 @@ void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_
   char dac[17];
   Hex(screenHash, screen);
   Hex(dacHash, dac);
-  PagePresent(rgba, double(retrace), screen, dac);
+  PagePresent(rgba, int(kScreenBytes * 4), double(retrace), screen, dac);
 }
 
 bool ExactClock() { return PageExactClock() != 0; }

@@ -12,7 +12,7 @@ namespace page {
 bool ExactClock();
 
 // ---- screen and console ----
-// 320 x 200 RGBA pixels, shown at once; `retrace` is the retrace they are shown from.
+// The screen as RGBA pixels, shown at once; `retrace` is the retrace they are shown from.
 void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_t dacHash);
 void SetVideoMode(uint8_t mode);
 void WriteText(const char* text, size_t length);

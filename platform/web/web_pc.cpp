@@ -14,16 +14,16 @@
 #include <cmath>
 
 #include "platform/command_line.h"
+#include "platform/common/byte_hash.h"
+#include "platform/common/frame_image.h"
 #include "platform/common/machine.h"
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
-#include "tools/capture/frame_image.h"
 
 namespace {
 
-constexpr int kPixels = 320 * 200;
 constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr int kKeyPollMilliseconds = 10;
 
@@ -39,17 +39,17 @@ bool Exact() {
   static const bool exact = page::ExactClock();
   return exact;
 }
-std::array<uint8_t, kPixels * 4> rgba;
+std::array<uint8_t, kScreenBytes * 4> rgba;
 bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
 
 uint64_t RetraceNow() {
-  return Exact() ? exactRetrace : realtime::RetraceAt(realtime::ElapsedSinceStart());
+  return Exact() ? exactRetrace : timing::RetraceAt(timing::ElapsedSinceStart());
 }
 
 uint64_t TicksNow() {
-  if (Exact()) return exactRetrace * realtime::kTimerInputHz / (realtime::kRetracesPerSecond * realtime::kTimerDivisor);
-  return realtime::TicksDueBy(realtime::ElapsedSinceStart());
+  if (Exact()) return timing::TicksDueByRetrace(exactRetrace);
+  return timing::TicksDueBy(timing::ElapsedSinceStart());
 }
 
 void PublishImage() {
@@ -57,14 +57,14 @@ void PublishImage() {
   const uint8_t* dac = VgaDacComponents();
   // The same expansion of the 6-bit colours as the capture's frames.
   const RgbImage rgb = ExpandFrame(screen, dac);
-  for (int p = 0; p < kPixels; ++p) {
+  for (size_t p = 0; p < kScreenBytes; ++p) {
     rgba[p * 4] = rgb[p * 3];
     rgba[p * 4 + 1] = rgb[p * 3 + 1];
     rgba[p * 4 + 2] = rgb[p * 3 + 2];
     rgba[p * 4 + 3] = 255;
   }
   lastPublishedRetrace = RetraceNow();
-  page::Present(rgba.data(), lastPublishedRetrace, HashBytes(screen, kPixels), HashBytes(dac, 768));
+  page::Present(rgba.data(), lastPublishedRetrace, HashBytes(screen, kScreenBytes), HashBytes(dac, 768));
   anyImagePublished = true;
 }
 
@@ -85,7 +85,7 @@ void FollowClock() {
 
 // Gives the browser its turn until `elapsed`, or for a moment when that has passed.
 void YieldUntil(int64_t elapsed) {
-  const int64_t wait = elapsed - realtime::ElapsedSinceStart();
+  const int64_t wait = elapsed - timing::ElapsedSinceStart();
   const double milliseconds = std::ceil(double(std::max<int64_t>(wait, 0)) / kNanosecondsPerMillisecond);
   emscripten_sleep(unsigned(milliseconds));
 }
@@ -93,30 +93,30 @@ void YieldUntil(int64_t elapsed) {
 // Does the waiting work while it lasts and the time before `deadline` allows.
 void WorkUntil(int64_t deadline) {
   if (waitWork == nullptr) return;
-  while (realtime::ElapsedSinceStart() + kWorkMarginNs < deadline && waitWork()) {
+  while (timing::ElapsedSinceStart() + kWorkMarginNs < deadline && waitWork()) {
   }
 }
 
 void WaitOnWallClock() {
   // The next retrace strictly after now, as on the PC.
-  const int64_t target = realtime::RetraceStart(RetraceNow() + 1);
+  const int64_t target = timing::RetraceStart(RetraceNow() + 1);
   for (;;) {
     FollowClock();
     ServiceTimerTicks();  // a tick handler may end the program here
-    const int64_t now = realtime::ElapsedSinceStart();
+    const int64_t now = timing::ElapsedSinceStart();
     if (now >= target) return;
     WorkUntil(target);
-    const int64_t nextTick = realtime::TickDue(realtime::TicksDueBy(now) + 1);
+    const int64_t nextTick = timing::TickDue(timing::TicksDueBy(now) + 1);
     YieldUntil(std::min(target, nextTick));
   }
 }
 
 void WaitOnExactClock() {
-  const int64_t target = realtime::RetraceStart(exactRetrace + 1);
+  const int64_t target = timing::RetraceStart(exactRetrace + 1);
   WorkUntil(target);
   // The browser gets its turn at every retrace, also when the page is behind.
   YieldUntil(target);
-  while (realtime::ElapsedSinceStart() < target) {
+  while (timing::ElapsedSinceStart() < target) {
     WorkUntil(target);
     YieldUntil(target);
   }
@@ -154,13 +154,13 @@ uint8_t ConsoleReadKey() {
 }
 
 uint64_t BackendTicksDue() {
-  if (!realtime::ClockStarted()) return 0;  // no ticks before the clock starts
+  if (!timing::ClockStarted()) return 0;  // no ticks before the clock starts
   if (!Exact()) FollowClock();
   return TicksNow();
 }
 
 void BackendWaitRetrace() {
-  realtime::StartClock();
+  timing::StartClock();
   // The frame drawn since the last retrace is finished: it is shown now.
   if (CurrentVideoMode() == kGraphicsMode13h) PublishImage();
   if (Exact()) {
@@ -175,7 +175,7 @@ void BackendVideoModeChanging(uint8_t mode) {
   if (CurrentVideoMode() == kGraphicsMode13h) PublishImage();
   // The retraces and ticks count from the moment the graphics begin.
   if (mode == kGraphicsMode13h) {
-    realtime::StartClock();
+    timing::StartClock();
     anyImagePublished = false;
   }
   page::SetVideoMode(mode);

@@ -22,7 +22,7 @@ uint64_t moduleStart = 0;    // the output frame at which the playing module beg
 PacedPlayback playback;
 std::vector<uint8_t> bytes;
 
-uint64_t OutputFrameAt(uint64_t retrace) { return retrace * format.rate / offline::kRetracesPerSecond; }
+uint64_t OutputFrameAt(uint64_t retrace) { return retrace * format.rate / kRetracesPerSecond; }
 
 void SendFloats(const float* samples, size_t frames) {
   bytes.resize(frames * format.channels * BytesPerSample(format.bits));
@@ -68,8 +68,9 @@ void SetOutputAvailable(bool available) { outputAvailable = available; }
 
 bool BackendOutputAvailable() { return outputAvailable; }
 
-void KitInit() {
-  if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+SongPosition BackendHeardRow() { return CatchUp(); }
+
+void BackendSetUpOutput() {
   if (Settings.device != KitDevice::kNoSound && !outputAvailable) {
     KitErrorExit("Sound Device hardware failure");
   }
@@ -93,21 +94,10 @@ void KitPlayModule(KitModule* module, uint8_t) {
   CurrentPlayer.info = KitPlayInfo{0, 0};
 }
 
-int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
-  // Due ticks first: one of them may end the program, and nothing here is touched yet.
-  ServiceTimerTicks();
-  const SongPosition heard = CatchUp();
-  player->info = KitPlayInfo{heard.position, heard.row};
-  *info = &player->info;
-  return 0;
-}
-
 void KitStopModule(KitModule*) {
   CatchUp();
   playback.Stop();
 }
-
-void KitClose() { KitUndoSetup(); }
 
 void KitUndoSetup() {
   if (outputOpen) CatchUp();

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/common/clock.h"
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
 #include "platform/realtime/present_delay.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
@@ -22,9 +22,9 @@
 #include "soundkit/realtime/audio_output.h"
 #include "soundkit/realtime/heard_clock.h"
 #include "soundkit/realtime/pulse_output.h"
-#include "soundkit/realtime/row_log.h"
 #include "soundkit/realtime/sdl_output.h"
 #include "soundkit/realtime/silent_clock.h"
+#include "soundkit/row_log.h"
 #include "soundkit/row_timeline.h"
 
 namespace {
@@ -112,9 +112,9 @@ void CloseOutput() {
 // music before it draws, so a cue counts as reached when its row will be heard by the
 // time its image is shown.
 int64_t ShownAt(int64_t now) {
-  if (!realtime::ClockStarted()) return now;
-  const int64_t elapsed = realtime::ElapsedSinceStart();
-  return now + realtime::RetraceStart(realtime::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
+  if (!timing::ClockStarted()) return now;
+  const int64_t elapsed = timing::ElapsedSinceStart();
+  return now + timing::RetraceStart(timing::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
 }
 
 // The song on the clock alone, from its frame `frame` heard at `atNs`: nothing is
@@ -163,13 +163,14 @@ SongPosition HeardRow() {
 
 }  // namespace
 
+SongPosition BackendHeardRow() { return HeardRow(); }
+
 bool BackendOutputAvailable() {
   if (PulseWanted() && PulseOutputAvailable()) return true;
   return SdlOutputAvailable(WantedFormat());
 }
 
-void KitInit() {
-  if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+void BackendSetUpOutput() {
   answerLog.Open();
   if (Settings.device == KitDevice::kNoSound) {
     render = RenderSettingsFor(Settings, Settings.mixingRate);
@@ -194,15 +195,6 @@ void KitPlayModule(KitModule* module, uint8_t) {
   output->Unlock();
 }
 
-int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
-  // Due ticks first: one of them may end the program, and nothing here is touched yet.
-  ServiceTimerTicks();
-  const SongPosition heard = HeardRow();
-  player->info = KitPlayInfo{heard.position, heard.row};
-  *info = &player->info;
-  return 0;
-}
-
 void KitStopModule(KitModule*) {
   silentPlaying = false;
   if (output == nullptr) return;
@@ -210,8 +202,6 @@ void KitStopModule(KitModule*) {
   playing = nullptr;
   output->Unlock();
 }
-
-void KitClose() { KitUndoSetup(); }
 
 void KitUndoSetup() {
   silentPlaying = false;

@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/output_format.h"
 #include "soundkit/paced_playback.h"
-#include "soundkit/realtime/row_log.h"
+#include "soundkit/row_log.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ bool KeepAhead() {
 }
 
 // The module's frame heard now by the exact clock: rate / 70 frames a retrace.
-uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / realtime::kRetracesPerSecond; }
+uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / kRetracesPerSecond; }
 
 SongPosition HeardRow() {
   if (!outputOpen) {
@@ -110,10 +109,11 @@ void StopPlaying() {
 
 }  // namespace
 
+SongPosition BackendHeardRow() { return HeardRow(); }
+
 bool BackendOutputAvailable() { return page::AudioAvailable(); }
 
-void KitInit() {
-  if (Settings.device == KitDevice::kNotChosen) KitDetectDevice();
+void BackendSetUpOutput() {
   output = RequestedOutput(Settings);
   render = RenderSettingsFor(Settings, output.rate);
   if (Settings.device == KitDevice::kNoSound) return;
@@ -139,18 +139,7 @@ void KitPlayModule(KitModule* module, uint8_t) {
   }
 }
 
-int KitQueryInfo(KitPlayer* player, const KitPlayInfo** info) {
-  // Due ticks first: one of them may end the program, and nothing here is touched yet.
-  ServiceTimerTicks();
-  const SongPosition heard = HeardRow();
-  player->info = KitPlayInfo{heard.position, heard.row};
-  *info = &player->info;
-  return 0;
-}
-
 void KitStopModule(KitModule*) { StopPlaying(); }
-
-void KitClose() { KitUndoSetup(); }
 
 void KitUndoSetup() {
   StopPlaying();

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "music/cues.h"
+#include "platform/pc.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -27,7 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kRate = 44100;
-constexpr uint64_t kRetracesPerSecond = 70;
 // The fade takes 256 retraces and holds for 120; the first scene starts after them.
 constexpr uint64_t kOpeningRetraces = 256 + 120;
 
@@ -212,10 +214,10 @@ std::pair<int, int> HeardAt(const std::vector<RowStart>& timeline, uint64_t retr
   return heard;
 }
 
-// The first retrace from `from` on at which the song has come to (position, row).
-uint64_t FirstRetraceAt(const std::vector<RowStart>& timeline, uint64_t from, int position, int row) {
+// The first retrace from `from` on at which the song has come to the cue.
+uint64_t FirstRetraceAt(const std::vector<RowStart>& timeline, uint64_t from, MusicCue cue) {
   for (uint64_t r = from;; ++r) {
-    if (HeardAt(timeline, r) >= std::pair{position, row}) return r;
+    if (HeardAt(timeline, r) >= std::pair<int, int>{cue.position, cue.row}) return r;
   }
 }
 
@@ -254,19 +256,19 @@ TEST_F(CaptureRun, TheWholeIntroKeepsToTheMusicFromTheDialogToTheFarewell) {
   // Frame n is shown from retrace n. The first scene sets its colours right after the
   // opening's last retrace.
   EXPECT_EQ(firstChange(kOpeningRetraces + 1, dacChanges), kOpeningRetraces + 1);
-  // It ends on the frame that hears (3, 63); the second scene sets its colours and
+  // It ends on the frame that hears its end cue; the second scene sets its colours and
   // clears the screen at once.
-  const uint64_t firstEnds = FirstRetraceAt(timeline, kOpeningRetraces + 1, 3, 63);
+  const uint64_t firstEnds = FirstRetraceAt(timeline, kOpeningRetraces + 1, kPointCloudEndCue);
   EXPECT_EQ(firstChange(kOpeningRetraces + 3, dacChanges), firstEnds);
-  // The screen stays black until (4, 0) is heard; the first melt frame waits for the
-  // next retrace.
-  const uint64_t diskBegins = FirstRetraceAt(timeline, firstEnds + 1, 4, 0);
+  // The screen stays black until the disk's start is heard; the first melt frame waits
+  // for the next retrace.
+  const uint64_t diskBegins = FirstRetraceAt(timeline, firstEnds + 1, kMeltingDiskStartCue);
   EXPECT_EQ(firstChange(firstEnds + 1, screenChanges), diskBegins + 1);
-  // The second scene ends on the frame that hears (5, 16); the third sets its colours.
-  const uint64_t secondEnds = FirstRetraceAt(timeline, diskBegins + 1, 5, 16);
+  // The second scene ends on the frame that hears its end cue; the third sets its colours.
+  const uint64_t secondEnds = FirstRetraceAt(timeline, diskBegins + 1, kMeltingDiskEndCue);
   EXPECT_EQ(firstChange(firstEnds + 1, dacChanges), secondEnds);
-  // The intro ends on the frame that hears (14, 63).
-  EXPECT_EQ(frames.back().retrace, FirstRetraceAt(timeline, secondEnds + 1, 14, 63));
+  // The intro ends on the frame that hears its end cue.
+  EXPECT_EQ(frames.back().retrace, FirstRetraceAt(timeline, secondEnds + 1, kIntroEndCue));
 }
 
 TEST_F(CaptureRun, TheSameRunTwiceGivesTheSameFramesAndMusic) {

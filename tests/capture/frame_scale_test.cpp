@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "tools/capture/frame_image.h"
+#include "platform/pc.h"
+#include "tools/capture/frame_scale.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ uint8_t ColumnRed(int x) { return uint8_t(x * 37 % 256); }
 uint8_t RowGreen(int y) { return uint8_t(y * 53 % 256); }
 
 RgbImage Pattern() {
-  RgbImage rgb(size_t(kFrameWidth) * kFrameHeight * 3);
-  for (int y = 0; y < kFrameHeight; ++y) {
-    for (int x = 0; x < kFrameWidth; ++x) {
-      uint8_t* p = &rgb[(size_t(y) * kFrameWidth + x) * 3];
+  RgbImage rgb(size_t(kScreenWidth) * kScreenHeight * 3);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      uint8_t* p = &rgb[(size_t(y) * kScreenWidth + x) * 3];
       p[0] = ColumnRed(x);
       p[1] = RowGreen(y);
       p[2] = 99;
@@ -37,9 +38,9 @@ TEST(FrameScale, EveryPixelShowsPureAndNoneIsSmearedBeyondItsNeighbours) {
     auto at = [&](int x, int y) { return &scaled[(size_t(y) * width + x) * 3]; };
 
     int notPure = 0;
-    for (int y = 0; y < kFrameHeight; ++y) {
-      for (int x = 0; x < kFrameWidth; ++x) {
-        const uint8_t* centre = at(int((x + 0.5) * width / kFrameWidth), int((y + 0.5) * height / kFrameHeight));
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const uint8_t* centre = at(int((x + 0.5) * width / kScreenWidth), int((y + 0.5) * height / kScreenHeight));
         if (centre[0] != ColumnRed(x) || centre[1] != RowGreen(y) || centre[2] != 99) ++notPure;
       }
     }
@@ -48,9 +49,9 @@ TEST(FrameScale, EveryPixelShowsPureAndNoneIsSmearedBeyondItsNeighbours) {
     int smeared = 0;
     for (int y = 0; y < height; ++y) {
       // The frame rows this output row may touch: the one it starts in and the next.
-      const int row = y * kFrameHeight / height, nextRow = std::min(row + 1, kFrameHeight - 1);
+      const int row = y * kScreenHeight / height, nextRow = std::min(row + 1, kScreenHeight - 1);
       for (int x = 0; x < width; ++x) {
-        const int column = x * kFrameWidth / width, nextColumn = std::min(column + 1, kFrameWidth - 1);
+        const int column = x * kScreenWidth / width, nextColumn = std::min(column + 1, kScreenWidth - 1);
         const uint8_t* p = at(x, y);
         if (!Between(p[0], ColumnRed(column), ColumnRed(nextColumn)) ||
             !Between(p[1], RowGreen(row), RowGreen(nextRow)) || p[2] != 99) {

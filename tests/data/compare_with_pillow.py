@@ -2,23 +2,32 @@
 """Decodes each picture of the data file with Pillow, a decoder we did not write,
 and compares its pixels and palette with what the intro's decoder made of it."""
 import io
+import re
 import subprocess
 import sys
 import tempfile
 
 from PIL import Image
 
-LENGTHS = [24955, 13553, 21537, 24868, 20878]
+
+def picture_lengths(header):
+    """Each picture's stored length, in file order, from the intro's own header."""
+    with open(header) as text:
+        return [int(n) for n in re.findall(r"^constexpr uint16_t k\w+PictureLength = (\d+);$", text.read(), re.M)]
 
 
 def main():
-    dump_tool, data_file = sys.argv[1], sys.argv[2]
+    dump_tool, data_file, lengths_header = sys.argv[1], sys.argv[2], sys.argv[3]
+    lengths = picture_lengths(lengths_header)
+    if len(lengths) != 5:
+        print(f"cannot read the five picture lengths from {lengths_header}")
+        return 1
     data = open(data_file, "rb").read()
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([dump_tool, data_file, folder], check=True)
         offset = 0
-        for number, length in enumerate(LENGTHS, start=1):
+        for number, length in enumerate(lengths, start=1):
             image = Image.open(io.BytesIO(data[offset:offset + length]))
             offset += length
             ours_pixels = open(f"{folder}/picture{number}.pixels", "rb").read()

@@ -57,8 +57,8 @@ TEST_F(Transfers, ClearFrameLeavesTheBytesBehindTheImage) {
   Fill(a, 0xEE);
   ClearFrame(a, 0x42);
   const uint8_t* d = FrameBytes(a);
-  EXPECT_EQ(std::count(d, d + kImageBytes, 0x42), int(kImageBytes));
-  EXPECT_EQ(std::count(d + kImageBytes, d + kBlockBytes, 0xEE), int(kBlockBytes - kImageBytes));
+  EXPECT_EQ(std::count(d, d + kScreenBytes, 0x42), int(kScreenBytes));
+  EXPECT_EQ(std::count(d + kScreenBytes, d + kBlockBytes, 0xEE), int(kBlockBytes - kScreenBytes));
 }
 
 TEST_F(Transfers, TheScreenIsATransferTarget) {

@@ -54,6 +54,8 @@ TEST_F(Driver, AMissingPictureFileIsNamedWithItsFolder) {
   const ChildResult result = RunIntroWith([] {});
   EXPECT_EQ(result.exitCode, 1);
   // No folder holds it: every folder searched is named.
+  const char* const dataFiles[] = {"emberfog.dat", "emberfog.s3m"};
+  UseDataFiles(dataFiles, 2);
   EXPECT_TRUE(EndsWith(result.output, std::string(kMemoryTest) + "\nemberfog.dat (looked for in " +
                                           LookedForIn("emberfog.dat") + "): not found\nended at retrace 0\n"))
       << result.output;

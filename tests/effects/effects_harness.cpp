@@ -22,7 +22,7 @@ void ForwardRetrace(uint64_t retrace, const uint8_t* screen, const uint8_t* dac)
 MusicScript CueScript(uint64_t start, std::vector<Cue> cues) {
   return [start, cues = std::move(cues)](uint64_t retrace) {
     const Cue& cue = cues[CueAt(cues, retrace - start)];
-    return MusicPosition{cue.position, cue.row};
+    return MusicPosition{cue.at.position, cue.at.row};
   };
 }
 

@@ -10,15 +10,15 @@
 #include <optional>
 #include <vector>
 
+#include "music/cues.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/scripted_kit.h"
 #include "tests/support/test_pictures.h"
 
-// From `from` retraces after the start on, the music stands at (position, row).
+// From `from` retraces after the start on, the music stands at `at`.
 struct Cue {
   uint64_t from;
-  uint16_t position;
-  uint16_t row;
+  MusicCue at;
 };
 
 // The course of the music relative to retrace `start`; holds the last cue reached.

@@ -217,7 +217,8 @@ TEST_F(MeltingDiskTest, SceneWaitsForItsCueMeltsThenShowsThePictureAndEnds) {
   std::memset(FrameBytes(Screen), 9, 64000);  // the first scene's last frame
 
   const uint64_t start = offline::CurrentRetrace();
-  const std::vector<Cue> cues = {{0, 3, 60}, {30, 4, 0}, {60, 4, 16}, {90, 5, 16}};
+  const std::vector<Cue> cues = {
+      {0, {3, 60}}, {30, kMeltingDiskStartCue}, {60, kMeltPictureCue}, {90, kMeltingDiskEndCue}};
   SetMusicScript(CueScript(start, cues));
 
   const std::vector<uint8_t>& meltPicture = pictures[2].pixels;

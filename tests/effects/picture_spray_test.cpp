@@ -212,7 +212,7 @@ TEST_F(PictureSprayTest, SceneCondensesUnderTheOutlinedOverlayUntilItsCueAndEnds
   }
 
   const uint64_t start = offline::CurrentRetrace();
-  SetMusicScript(CueScript(start, {{0, 5, 20}, {40, 14, 0}, {60, 14, 63}}));
+  SetMusicScript(CueScript(start, {{0, {5, 20}}, {40, kOverlayGoneCue}, {60, kIntroEndCue}}));
 
   const std::map<uint64_t, int32_t> countInFrame = {{1, 1200}, {2, 1232}, {3, 1264},
                                                     {4, 1295}, {5, 1326}, {6, 1356}};

@@ -229,8 +229,9 @@ TEST_F(PointCloudTest, SceneRunsItsPhasesOnCueAndEndsAtPosition3Row63) {
   PointCount = kFullCloud;
 
   const uint64_t start = offline::CurrentRetrace();
-  const std::vector<Cue> cues = {{0, 0, 63}, {20, 1, 10},  {40, 2, 0},  {60, 2, 32},
-                                 {80, 3, 0}, {100, 3, 20}, {400, 3, 63}};
+  const std::vector<Cue> cues = {{0, {0, 63}},         {20, {1, 10}},       {40, kTopBandCue},
+                                 {60, kBottomBandCue}, {80, kBandsGoneCue}, {100, kThinningCue},
+                                 {400, kPointCloudEndCue}};
   const uint16_t modeAtCue[] = {0, 0, 1, 2, 3, 3, 3};
   SetMusicScript(CueScript(start, cues));
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit_player_render.h"
+#include "music/cues.h"
 #include "row_timeline.h"
 
 namespace module_test {
@@ -44,28 +45,27 @@ TEST(ModuleTimeline, PlaysEveryRowOfPositionsZeroToFourteenInOrder) {
 // lasts 0.12 s (speed 6, tempo 125), so position p, row r starts at (64p + r) * 0.12 s.
 TEST(ModuleTimeline, CueRowsBeginOnTime) {
   struct Cue {
-    int order;
-    int row;
+    MusicCue at;
     double seconds;
     const char* what;
   };
   const Cue cues[] = {
-      {0, 0, 0.0, "song start"},
-      {1, 63, 15.24, "first scene may end from here"},
-      {2, 0, 15.36, "top picture band"},
-      {2, 32, 19.2, "bottom picture band"},
-      {3, 0, 23.04, "bands go"},
-      {3, 20, 25.44, "points die out"},
-      {3, 63, 30.6, "first scene ends"},
-      {4, 0, 30.72, "melting disk"},
-      {4, 16, 32.64, "picture over the disk"},
-      {5, 16, 40.32, "last scene"},
-      {14, 0, 107.52, "overlay goes"},
-      {14, 63, 115.08, "intro ends"},
+      {{0, 0}, 0.0, "song start"},
+      {kSongUnderWayCue, 15.24, "first scene may end from here"},
+      {kTopBandCue, 15.36, "top picture band"},
+      {kBottomBandCue, 19.2, "bottom picture band"},
+      {kBandsGoneCue, 23.04, "bands go"},
+      {kThinningCue, 25.44, "points die out"},
+      {kPointCloudEndCue, 30.6, "first scene ends"},
+      {kMeltingDiskStartCue, 30.72, "melting disk"},
+      {kMeltPictureCue, 32.64, "picture over the disk"},
+      {kMeltingDiskEndCue, 40.32, "last scene"},
+      {kOverlayGoneCue, 107.52, "overlay goes"},
+      {kIntroEndCue, 115.08, "intro ends"},
   };
   const std::vector<RowStart>& rows = Trace();
   for (const Cue& cue : cues) {
-    const RowStart* seen = Find(rows, cue.order, cue.row);
+    const RowStart* seen = Find(rows, cue.at.position, cue.at.row);
     ASSERT_NE(seen, nullptr) << cue.what;
     // The row began inside the block after which it was first seen.
     EXPECT_GT(cue.seconds, seen->seenBy - kBlockSeconds - 1e-9) << cue.what;

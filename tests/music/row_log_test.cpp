@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "soundkit/realtime/heard_clock.h"
-#include "soundkit/realtime/row_log.h"
+#include "soundkit/row_log.h"
 
 namespace {
 

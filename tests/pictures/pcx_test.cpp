@@ -60,8 +60,8 @@ TEST_F(Decoder, AFullImageFillsExactlyTheImage) {
   const std::vector<uint8_t> data = FullLines(200, 9);
   DecodePcx(source, destination, Lay(data, 200, uint16_t(128 + data.size() + 769)));
   const uint8_t* d = FrameBytes(destination);
-  EXPECT_EQ(std::count(d, d + kImageBytes, 9), int(kImageBytes));
-  EXPECT_EQ(CountWritten(), int(kImageBytes));
+  EXPECT_EQ(std::count(d, d + kScreenBytes, 9), int(kScreenBytes));
+  EXPECT_EQ(CountWritten(), int(kScreenBytes));
   EXPECT_EQ(PicturePalette[767], 255);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Decoder, ThePaletteComesFromTheGivenLength) {
   DecodePcx(source, destination, uint16_t(length - 3));  // one entry too early
   EXPECT_EQ(PicturePalette[765], 254);
   const uint8_t* d = FrameBytes(destination);
-  EXPECT_EQ(std::count(d, d + kImageBytes, 9), int(kImageBytes)) << "pixels as before";
+  EXPECT_EQ(std::count(d, d + kScreenBytes, 9), int(kScreenBytes)) << "pixels as before";
 }
 
 TEST_F(Decoder, DataThatNeverEndsALineStopsAtThePalette) {

@@ -39,6 +39,8 @@ class DataFolder : public ::testing::Test {
       dirs += dir.empty() || dir == "relative" ? dir : (root / dir).string();
     }
     return RunInChild([&] {
+      const char* const dataFiles[] = {"emberfog.dat", "emberfog.s3m"};
+      UseDataFiles(dataFiles, 2);
       fs::current_path(root / "here");
       ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
       body();

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
 
 namespace {
 
-using realtime::RetraceAt;
-using realtime::RetraceStart;
-using realtime::TickDue;
-using realtime::TicksDueBy;
+using timing::RetraceAt;
+using timing::RetraceStart;
+using timing::TickDue;
+using timing::TicksDueBy;
 
 constexpr int64_t kSecond = 1'000'000'000;
 constexpr int64_t kHour = 3600 * kSecond;
@@ -49,6 +49,11 @@ TEST(RealtimeClock, TicksAtTheTimerRate) {
       {kYear, 574'160'576},
   };
   for (const Case& c : cases) EXPECT_EQ(TicksDueBy(c.elapsed), c.ticks) << c.elapsed << " ns";
+  // Clocks that count retraces (the offline one, the page's exact one) see the same
+  // ticks at each retrace as the wall clock at that retrace's first nanosecond.
+  for (uint64_t k = 0; k < 100'000; ++k) {
+    ASSERT_EQ(timing::TicksDueByRetrace(k), TicksDueBy(RetraceStart(k))) << "retrace " << k;
+  }
 }
 
 TEST(RealtimeClock, StartsAreTheFirstNanosecondOfEachCount) {
@@ -74,12 +79,12 @@ TEST(RealtimeClock, EveryWaitEndsAtALaterRetraceAndRunsTheTicksDueByThen) {
   SetTickHandler(CountTick);
   VgaWaitRetrace();  // starts the clock if nothing has yet
   const auto firstReturn = std::chrono::steady_clock::now();
-  const uint64_t firstRetrace = RetraceAt(realtime::ElapsedSinceStart());
+  const uint64_t firstRetrace = RetraceAt(timing::ElapsedSinceStart());
 
   for (int i = 0; i < 70; ++i) {
-    const int64_t before = realtime::ElapsedSinceStart();
+    const int64_t before = timing::ElapsedSinceStart();
     VgaWaitRetrace();
-    const int64_t after = realtime::ElapsedSinceStart();
+    const int64_t after = timing::ElapsedSinceStart();
     // Never at once: called right at the start of a retrace, the call still waits
     // for the next one.
     ASSERT_GT(RetraceAt(after), RetraceAt(before)) << "wait " << i;
@@ -89,7 +94,7 @@ TEST(RealtimeClock, EveryWaitEndsAtALaterRetraceAndRunsTheTicksDueByThen) {
 
   // Seventy waits pass seventy retraces, 69 periods at least by any other clock.
   const auto spent = std::chrono::steady_clock::now() - firstReturn;
-  EXPECT_GE(RetraceAt(realtime::ElapsedSinceStart()) - firstRetrace, 70u);
+  EXPECT_GE(RetraceAt(timing::ElapsedSinceStart()) - firstRetrace, 70u);
   EXPECT_GE(spent, std::chrono::nanoseconds(RetraceStart(69) - 1));
   SetTickHandler(nullptr);
 }

@@ -10,9 +10,11 @@ The virtual X server has no GPU (its OpenGL is llvmpipe), so the window chooses 
 scale on the CPU into its own pixels; the same checks run again with the renderer
 forced (EMBERFOG_SCALE=gpu), the way a machine with a GPU draws."""
 
+import os
 import sys
 
-from xvfb_session import TestFailure, XvfbSession, wait_until
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from xvfb_session import TestFailure, XvfbSession, wait_until  # noqa: E402
 
 TITLE = "Emberfog"
 

@@ -28,7 +28,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
 #include "platform/realtime/window.h"
 
 namespace {
@@ -75,8 +75,8 @@ void AwaitRetrace(bool wait) {
     VgaWaitRetrace();
     return;
   }
-  const uint64_t now = realtime::RetraceAt(realtime::ElapsedSinceStart());
-  while (realtime::RetraceAt(realtime::ElapsedSinceStart()) == now) {
+  const uint64_t now = timing::RetraceAt(timing::ElapsedSinceStart());
+  while (timing::RetraceAt(timing::ElapsedSinceStart()) == now) {
     ServiceTimerTicks();
     ::usleep(2000);
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/common/option_table.h"
-#include "platform/offline/offline.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ std::string CaptureUsage() {
 }
 
 uint64_t FrameAtSeconds(double seconds) {
-  const double frame = std::ceil(seconds * offline::kRetracesPerSecond);
+  const double frame = std::ceil(seconds * kRetracesPerSecond);
   return frame >= 0x1p63 ? UINT64_MAX : uint64_t(frame);
 }
 

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/byte_hash.h"
 #include "platform/common/data_folder.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
 #include "soundkit/kit.h"
 #include "soundkit/offline_audio.h"
-#include "tools/capture/frame_image.h"
+#include "tools/capture/frame_scale.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/progress.h"
@@ -136,7 +137,7 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
     char line[96];
     const int length = std::snprintf(line, sizeof line, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n",
                                      frame, unsigned(heard.position), unsigned(heard.row),
-                                     HashBytes(screen, 64000), HashBytes(dac, 768));
+                                     HashBytes(screen, kScreenBytes), HashBytes(dac, 768));
     if (!s.hashes.Write(line, size_t(length))) FailNow(s.hashes.Error());
   }
   const bool wanted = s.video || !s.options.pngFolder.empty() || !s.options.frames.empty();
@@ -148,7 +149,7 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
     const bool pngHere = !s.options.pngFolder.empty() ||
                          std::any_of(s.options.frames.begin(), s.options.frames.end(),
                                      [frame](const FrameRequest& r) { return r.frame == frame; });
-    const bool unscaled = s.options.pngWidth == uint32_t(kFrameWidth) && s.options.pngHeight == uint32_t(kFrameHeight);
+    const bool unscaled = s.options.pngWidth == uint32_t(kScreenWidth) && s.options.pngHeight == uint32_t(kScreenHeight);
     const RgbImage picture = !pngHere || unscaled ? RgbImage{} : ScaleFrame(rgb, int(s.options.pngWidth), int(s.options.pngHeight));
     const RgbImage& png = unscaled ? rgb : picture;
     if (!s.options.pngFolder.empty()) WriteFrame(s.options.pngFolder + "/" + FrameFileName(frame), png);

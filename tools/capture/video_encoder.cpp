@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pc.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
@@ -156,14 +157,14 @@ bool VideoEncoder::Start(std::string& error) {
 
   // Sharp pixels at 4:3: each pixel becomes a whole block first (no row doubled where
   // its neighbour is not), then the blocks are scaled smoothly to the final size.
-  const uint32_t blockWidth = (width_ + 319) / 320;
-  const uint32_t blockHeight = (height_ + 199) / 200;
+  const uint32_t blockWidth = (width_ + kScreenWidth - 1) / kScreenWidth;
+  const uint32_t blockHeight = (height_ + kScreenHeight - 1) / kScreenHeight;
   // Scaling in planar YUV costs a good deal less than in packed RGB.
-  std::string filter = "format=yuv444p,scale=" + std::to_string(320 * blockWidth) + ":" +
-                       std::to_string(200 * blockHeight) + ":flags=neighbor,scale=" +
+  std::string filter = "format=yuv444p,scale=" + std::to_string(kScreenWidth * blockWidth) + ":" +
+                       std::to_string(kScreenHeight * blockHeight) + ":flags=neighbor,scale=" +
                        std::to_string(width_) + ":" + std::to_string(height_) +
                        ":flags=area,format=yuv420p,setsar=1";
-  if (fps_ != 70) filter += ",fps=" + std::to_string(fps_);
+  if (fps_ != kRetracesPerSecond) filter += ",fps=" + std::to_string(fps_);
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -171,8 +172,9 @@ bool VideoEncoder::Start(std::string& error) {
     return false;
   }
   int spawnError = 0;
-  encoder_ = StartFfmpeg({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
-                          "-pix_fmt", "rgb24", "-video_size", "320x200", "-framerate", "70", "-i",
+  const std::string frameSize = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  encoder_ = StartFfmpeg({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
+                          "rgb24", "-video_size", frameSize, "-framerate", std::to_string(kRetracesPerSecond), "-i",
                           "pipe:0", "-vf", filter, "-c:v", "libx264", "-preset", "superfast",
                           "-crf", "18", folder_ + "/pictures.mkv"},
                          fds[0], log_, spawnError);
@@ -187,7 +189,7 @@ bool VideoEncoder::Start(std::string& error) {
 }
 
 bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
-  size_t left = 320 * 200 * 3;
+  size_t left = size_t(kScreenBytes) * 3;
   while (left > 0) {
     const ssize_t n = ::write(pipe_, rgb, left);
     if (n < 0 && errno == EINTR) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "instruments.h"
+#include "music/cues.h"
 #include "score.h"
 
 namespace music {
@@ -48,17 +49,20 @@ constexpr int kEmbersLevel = 30;
 constexpr int kEchoDelay = 3;  // rows: a dotted eighth
 
 constexpr int Bar(int bar) { return 16 * bar; }
-// A cue of the pictures: order position and row.
-constexpr int Cue(int position, int row) { return 64 * position + row; }
+// A row of the song, counted from its start: order position and row.
+constexpr int SongRow(int position, int row) { return 64 * position + row; }
+constexpr int SongRow(MusicCue cue) { return SongRow(cue.position, cue.row); }
 
 // Where the picture cues fall in the song.
-constexpr int kTopBand = Cue(2, 0);
-constexpr int kBreak = Cue(3, 60);     // four rows of silence before the disk
-constexpr int kDisk = Cue(4, 0);
-constexpr int kDiskPicture = Cue(4, 16);
-constexpr int kTheme = Cue(5, 16);
-constexpr int kLanding = Cue(14, 0);
-constexpr int kSongRows = Cue(kSongPatterns, 0);
+constexpr int kTopBand = SongRow(kTopBandCue);
+constexpr int kBandsGone = SongRow(kBandsGoneCue);
+constexpr int kThinning = SongRow(kThinningCue);
+constexpr int kBreak = SongRow(3, 60);  // four rows of silence before the disk
+constexpr int kDisk = SongRow(kMeltingDiskStartCue);
+constexpr int kDiskPicture = SongRow(kMeltPictureCue);
+constexpr int kTheme = SongRow(kMeltingDiskEndCue);
+constexpr int kLanding = SongRow(kOverlayGoneCue);
+constexpr int kSongRows = SongRow(kSongPatterns, 0);
 
 struct Chord {
   std::string_view name;
@@ -159,9 +163,9 @@ class Song {
     for (int v = 0; v < 3; ++v) {
       int channel = kPadLow + v;
       score_.Ramp(channel, 0, 28, 0, PadLevel(0));
-      score_.Ramp(channel, Cue(3, 20), kBreak - 1, PadLevel(13), 14);
+      score_.Ramp(channel, kThinning, kBreak - 1, PadLevel(13), 14);
       score_.Ramp(channel, Bar(45) - 8, Bar(45), PadLevel(44), PadLevel(45));
-      score_.Ramp(channel, Bar(58), Cue(14, 60), PadLevel(58), 0);
+      score_.Ramp(channel, Bar(58), SongRow(14, 60), PadLevel(58), 0);
     }
   }
 
@@ -176,7 +180,7 @@ class Song {
       if (row < kTopBand) {
         if (bar % 2 == 0) score_.Note(kBassChannel, row, kBass, r, v * 5 / 8);
         if (bar == 0) score_.Ramp(kBassChannel, 0, 24, 0, v * 5 / 8);
-      } else if (row < Cue(3, 0)) {
+      } else if (row < kBandsGone) {
         score_.Note(kBassChannel, row, kBass, r, v * 7 / 8);
         score_.Note(kBassChannel, row + 10, kBass, r, v * 5 / 8);
       } else if (row < kDisk) {
@@ -185,7 +189,7 @@ class Song {
         } else {
           score_.Note(kBassChannel, row, kBass, r, v * 3 / 4);
         }
-      } else if (row < Cue(5, 0)) {
+      } else if (row < SongRow(5, 0)) {
         if (row == kDisk) {
           score_.Note(kBassChannel, row, kBass, r, v);
         } else {
@@ -194,12 +198,12 @@ class Song {
       } else if (bar == 20 || bar == 36 || bar == 44 || bar == 48) {
         // Walk up to the next downbeat.
         Line(kBassChannel, row, r, v, {{0, 4, 1}, {12, 4, 0}, {10, 4, 0}, {7, 4, 0}});
-      } else if (row == Cue(11, 16)) {
+      } else if (row == SongRow(11, 16)) {
         // Breakdown: long notes that glide into each other.
         Phrasing gliding;
         gliding.glideSpeed = 0x06;
         score_.Melody(kBassChannel, row, kBass, v * 3 / 4, "D2/16 | ~Bb1/16 | ~G1/16 |", gliding);
-      } else if (row > Cue(11, 16) && row < Cue(12, 0)) {
+      } else if (row > SongRow(11, 16) && row < SongRow(12, 0)) {
         continue;  // the breakdown's line above covers these bars
       } else if (row < kLanding) {
         Line(kBassChannel, row, r, v,
@@ -210,7 +214,7 @@ class Song {
         score_.Note(kBassChannel, row, kBass, r, v * 3 / 4);
       } else if (bar == 58) {
         score_.Note(kBassChannel, row, kBass, r, v * 5 / 8);
-        score_.Ramp(kBassChannel, row, Cue(14, 60), v * 5 / 8, 0);
+        score_.Ramp(kBassChannel, row, SongRow(14, 60), v * 5 / 8, 0);
       }
     }
   }
@@ -292,14 +296,14 @@ class Song {
                         "D6/8 C6/4 Bb5/4 | E6/4 D6/4 C6/8 | A5/6 Bb5/2 C6/8 | ~D6/12 -/4 | "
                         "Bb5/6 A5/2 G5/8 | G5/4 E5/4 G5/4 C6/4 | A5/12 G5/2 F5/2 | E5/8 C#5/4 E5/2 -/2 |",
                         lead);
-    if (row != Cue(11, 16)) throw std::runtime_error("lead out of step before the breakdown");
+    if (row != SongRow(11, 16)) throw std::runtime_error("lead out of step before the breakdown");
 
     constexpr std::string_view finale =
         "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | C5/4 F5/4 A5/6 C6/2 | G5/12 E5/4 | "
         "Bb5/4 A5/4 G5/6 F5/2 | F5/4 G5/4 A5/8 | A5/4 G5/4 E5/4 C#6/4 | D6/24! -/8";
-    row = score_.Melody(kLeadChannel, Cue(12, 16), kLead, kLeadLevel * 9 / 8, finale, lead);
+    row = score_.Melody(kLeadChannel, SongRow(12, 16), kLead, kLeadLevel * 9 / 8, finale, lead);
     score_.Ramp(kLeadChannel, kLanding + 4, kLanding + 23, kLeadLevel * 9 / 8, 0);
-    Harmony(Cue(12, 16), kLanding + 16);
+    Harmony(SongRow(12, 16), kLanding + 16);
   }
 
   // A second voice under the finale: the nearest chord tone at least a minor third
@@ -366,8 +370,8 @@ class Song {
     for (int bar = 10; bar <= 12; ++bar) Arpeggio(bar, v, "0.1.2.3.2.1.2.3.");
     Arpeggio(13, v, "3.2.1.0.3...1...");
     Arpeggio(14, v, "2.......0.......");
-    score_.Ramp(kPluckChannel, Cue(3, 20), Bar(15) - 1, v, 6);
-    score_.Ramp(kEchoChannel, Cue(3, 20) + kEchoDelay, Bar(15) - 1, kEchoLevel, 3);
+    score_.Ramp(kPluckChannel, kThinning, Bar(15) - 1, v, 6);
+    score_.Ramp(kEchoChannel, kThinning + kEchoDelay, Bar(15) - 1, kEchoLevel, 3);
     for (int bar = 17; bar <= 19; ++bar) Arpeggio(bar, v * 3 / 4, "0.2.1.2.3.2.1.2.");
     for (int bar = 21; bar <= 28; ++bar) Arpeggio(bar, v * 3 / 4, "..0...1...2...1.");
     for (int bar = 29; bar <= 36; ++bar) Arpeggio(bar, v * 3 / 4, "0.1.2.1.3.1.2.1.");
@@ -424,8 +428,8 @@ class Song {
       }
     };
     scatter(0, kTopBand, 22, kEmbersLevel);
-    scatter(kTopBand, Cue(3, 20), 8, kEmbersLevel * 2 / 3);
-    scatter(Bar(57), Cue(14, 56), 18, kEmbersLevel);
+    scatter(kTopBand, kThinning, 8, kEmbersLevel * 2 / 3);
+    scatter(Bar(57), SongRow(14, 56), 18, kEmbersLevel);
   }
 
   // Before the disk everything stops for four rows.

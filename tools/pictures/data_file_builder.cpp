@@ -2,14 +2,15 @@
 
 #include "pcx_encode.h"
 #include "pictures.h"
+#include "pictures/picture_lengths.h"
 
 const std::vector<PictureRecipe>& PictureRecipes() {
   static const std::vector<PictureRecipe> recipes = {
-      {"opening", 24955, DrawOpeningPicture, CheckOpeningPicture},
-      {"bands", 13553, DrawBandsPicture, CheckBandsPicture},
-      {"melt overlay", 21537, DrawMeltPicture, CheckMeltPicture},
-      {"outlined overlay", 24868, DrawOverlayPicture, CheckOverlayPicture},
-      {"source", 20878, DrawSourcePicture, CheckSourcePicture},
+      {"opening", kOpeningPictureLength, DrawOpeningPicture, CheckOpeningPicture},
+      {"bands", kBandsPictureLength, DrawBandsPicture, CheckBandsPicture},
+      {"melt overlay", kMeltPictureLength, DrawMeltPicture, CheckMeltPicture},
+      {"outlined overlay", kOverlayPictureLength, DrawOverlayPicture, CheckOverlayPicture},
+      {"source", kSourcePictureLength, DrawSourcePicture, CheckSourcePicture},
   };
   return recipes;
 }

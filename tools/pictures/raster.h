@@ -1,5 +1,5 @@
-// A small drawing kit for 320 x 200 indexed pictures: value fields, palette ramps,
-// shape coverage and noise. Everything is plain arithmetic (no library sine or
+// A small drawing kit for indexed pictures the size of the screen: value fields,
+// palette ramps, shape coverage and noise. Everything is plain arithmetic (no library sine or
 // exponential), so the same source gives the same bytes on every machine.
 #pragma once
 
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+#include "platform/pc.h"
+
+constexpr int kWidth = kScreenWidth;
+constexpr int kHeight = kScreenHeight;
 constexpr int kPixels = kWidth * kHeight;
 
 struct Rgb {

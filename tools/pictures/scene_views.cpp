@@ -11,12 +11,10 @@ namespace {
 using Dac = std::array<uint8_t, 768>;  // 6-bit components
 using Block = std::vector<uint8_t>;    // a 65,536-byte frame buffer
 
-uint8_t Expand(uint8_t six) { return uint8_t(six << 2 | six >> 4); }
-
 RgbImage Show(const Block& screen, const Dac& dac) {
   RgbImage image(kPixels * 3);
   for (int i = 0; i < kPixels; ++i) {
-    for (int c = 0; c < 3; ++c) image[3 * i + c] = Expand(dac[3 * screen[i] + c]);
+    for (int c = 0; c < 3; ++c) image[3 * i + c] = ExpandDacComponent(dac[3 * screen[i] + c]);
   }
   return image;
 }

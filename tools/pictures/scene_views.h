@@ -4,13 +4,8 @@
 // background made the scene's way, not a captured frame.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "platform/common/frame_image.h"
 #include "raster.h"
-
-// 320 x 200 pixels, three bytes each.
-using RgbImage = std::vector<uint8_t>;
 
 // The opening picture at a level of its fade (255: complete).
 RgbImage ViewOpening(const Picture& opening, int fadeLevel);

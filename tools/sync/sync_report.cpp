@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "music/cues.h"
 #include "platform/common/option_table.h"
 #include "soundkit/module_player.h"
 #include "soundkit/output_format.h"
@@ -51,7 +52,7 @@ struct Present {
 
 // A moment the intro shows something new because the song reached a row.
 struct Cue {
-  int position, row;
+  MusicCue at;
   const char* what;
 };
 
@@ -60,10 +61,14 @@ struct Cue {
 // look in it, after the frame drawn in the retrace before has been copied to the screen
 // (point cloud, melting disk) and before the screen is drawn on directly (the spray).
 const Cue kCues[] = {
-    {2, 0, "top band appears"},      {2, 32, "bottom band appears"},
-    {3, 0, "bands go"},              {3, 63, "point cloud ends"},
-    {4, 0, "melting disk begins"},   {4, 16, "picture over the melt"},
-    {5, 16, "spray begins"},         {14, 0, "overlay leaves the spray"},
+    {kTopBandCue, "top band appears"},
+    {kBottomBandCue, "bottom band appears"},
+    {kBandsGoneCue, "bands go"},
+    {kPointCloudEndCue, "point cloud ends"},
+    {kMeltingDiskStartCue, "melting disk begins"},
+    {kMeltPictureCue, "picture over the melt"},
+    {kMeltingDiskEndCue, "spray begins"},
+    {kOverlayGoneCue, "overlay leaves the spray"},
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -322,7 +327,7 @@ int main(int argc, char** argv) {
   std::vector<double> lateness;
   for (const Cue& cue : kCues) {
     auto row = std::find_if(reference.rows.begin(), reference.rows.end(), [&](const RowStart& r) {
-      return !Before(r.position, r.row, cue.position, cue.row);
+      return !Before(r.position, r.row, cue.at.position, cue.at.row);
     });
     if (row == reference.rows.end()) continue;
     const size_t index = size_t(row - reference.rows.begin());
@@ -331,7 +336,7 @@ int main(int argc, char** argv) {
     if (!offset) continue;
     const double heardNs = recordingNs(double(int64_t(row->frame) + *offset));
     auto asked = std::find_if(answers.begin(), answers.end(), [&](const Answer& a) {
-      return !Before(a.position, a.row, cue.position, cue.row) && a.position >= 1;
+      return !Before(a.position, a.row, cue.at.position, cue.at.row) && a.position >= 1;
     });
     if (asked == answers.end() || presents.empty()) continue;
     const long long retrace = (long long)std::floor((double(asked->askNs) - clockStartNs) / kRetraceNs) + 1;
@@ -340,7 +345,7 @@ int main(int argc, char** argv) {
     const double after = (double(shown->ns) - heardNs) / 1e6;
     lateness.push_back(after);
     char name[64];
-    std::snprintf(name, sizeof name, "(%d, %d) %s", cue.position, cue.row, cue.what);
+    std::snprintf(name, sizeof name, "(%d, %d) %s", cue.at.position, cue.at.row, cue.what);
     std::printf("%-40s %8.3f %10lld %8.1f ms %8.1f ms %5.1f ms\n", name, (heardNs - songStartNs) / 1e9, shown->retrace,
                 after, (double(asked->forNs) - heardNs) / 1e6, double(shown->ns - shown->beganNs) / 1e6);
   }

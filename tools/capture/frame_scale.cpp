@@ -1,8 +1,9 @@
-#include "tools/capture/frame_image.h"
+#include "tools/capture/frame_scale.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
+
+#include "platform/pc.h"
 
 namespace {
 
@@ -30,40 +31,22 @@ std::vector<Coverage> AreaCoverage(int from, int to) {
 
 }  // namespace
 
-RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac) {
-  uint8_t colours[256][3];
-  for (int i = 0; i < 256; ++i) {
-    for (int k = 0; k < 3; ++k) {
-      const uint8_t v = dac[i * 3 + k] & 0x3F;
-      colours[i][k] = uint8_t(v << 2 | v >> 4);
-    }
-  }
-  RgbImage rgb(size_t(kFrameWidth) * kFrameHeight * 3);
-  for (int p = 0; p < kFrameWidth * kFrameHeight; ++p) {
-    const uint8_t* c = colours[screen[p]];
-    rgb[size_t(p) * 3] = c[0];
-    rgb[size_t(p) * 3 + 1] = c[1];
-    rgb[size_t(p) * 3 + 2] = c[2];
-  }
-  return rgb;
-}
-
 RgbImage ScaleFrame(const RgbImage& rgb, int width, int height) {
-  const int blockWidth = (width + kFrameWidth - 1) / kFrameWidth;
-  const int blockHeight = (height + kFrameHeight - 1) / kFrameHeight;
-  const std::vector<Coverage> columns = AreaCoverage(kFrameWidth * blockWidth, width);
-  const std::vector<Coverage> rows = AreaCoverage(kFrameHeight * blockHeight, height);
+  const int blockWidth = (width + kScreenWidth - 1) / kScreenWidth;
+  const int blockHeight = (height + kScreenHeight - 1) / kScreenHeight;
+  const std::vector<Coverage> columns = AreaCoverage(kScreenWidth * blockWidth, width);
+  const std::vector<Coverage> rows = AreaCoverage(kScreenHeight * blockHeight, height);
   // The blocks' columns reduced first, one frame row at a time: rows of blocks are
   // the frame's rows repeated.
-  std::vector<double> narrowed(size_t(kFrameHeight) * width * 3);
-  for (int y = 0; y < kFrameHeight; ++y) {
+  std::vector<double> narrowed(size_t(kScreenHeight) * width * 3);
+  for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < width; ++x) {
       const Coverage& c = columns[size_t(x)];
       for (int k = 0; k < 3; ++k) {
         double sum = 0;
         for (size_t i = 0; i < c.weights.size(); ++i) {
           const int source = (c.first + int(i)) / blockWidth;
-          sum += c.weights[i] * rgb[(size_t(y) * kFrameWidth + source) * 3 + k];
+          sum += c.weights[i] * rgb[(size_t(y) * kScreenWidth + source) * 3 + k];
         }
         narrowed[(size_t(y) * width + x) * 3 + k] = sum;
       }
@@ -82,17 +65,4 @@ RgbImage ScaleFrame(const RgbImage& rgb, int width, int height) {
     }
   }
   return scaled;
-}
-
-uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed) {
-  // A word at a time: hashing every frame must not cost more than drawing it.
-  uint64_t hash = seed;
-  for (size_t i = 0; i < count; i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes + i, count - i < 8 ? count - i : 8);
-    hash = (hash ^ word) * 0x100000001B3ull;
-  }
-  hash ^= hash >> 33;
-  hash *= 0xFF51AFD7ED558CCDull;
-  return hash ^ (hash >> 33);
 }

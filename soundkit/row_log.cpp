@@ -1,4 +1,4 @@
-#include "soundkit/realtime/row_log.h"
+#include "soundkit/row_log.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "platform/realtime/clock.h"
+#include "platform/common/clock.h"
 
 #include <cerrno>
 #include <ctime>
 
-namespace realtime {
+#include "platform/pc.h"
+
+namespace timing {
 
 namespace {
 
@@ -43,6 +45,10 @@ int64_t TickDue(uint64_t tick) {
   return CeilDivide(Wide(tick) * kTimerDivisor * kNanosecondsPerSecond, kTimerInputHz);
 }
 
+uint64_t TicksDueByRetrace(uint64_t retrace) {
+  return retrace * kTimerInputHz / (uint64_t(kRetracesPerSecond) * kTimerDivisor);
+}
+
 void StartClock() {
   if (started) return;
   startNanoseconds = MonotonicNow();
@@ -61,4 +67,4 @@ void SleepUntilElapsed(int64_t elapsed) {
   }
 }
 
-}  // namespace realtime
+}  // namespace timing

@@ -1,5 +1,5 @@
-"""A virtual X server for window tests: start a program on it, find its window, take
-screenshots of the whole screen, send keys as a person would.
+"""A virtual X server for window tests and measurements: start a program on it, find its
+window, take screenshots of the whole screen, send keys as a person would.
 
 Uses Xvfb, a small window manager (jwm: fullscreen is a request to the window manager),
 xdotool, xprop and xwd; screenshots are parsed here, with no imaging library. Every wait ends as soon as its condition holds; the time limits only keep a

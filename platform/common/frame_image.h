@@ -1,0 +1,19 @@
+// A retrace's image as the monitor shows it: the screen's colour indices through the
+// colour table, as 8-bit RGB. The window, the web page and the capture all show it so.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using RgbImage = std::vector<uint8_t>;  // kScreenWidth x kScreenHeight x 3
+
+// A DAC component as the monitor shows it: the low six bits widened to eight with the
+// top bits repeated, so 0 stays 0 and 63 becomes 255.
+constexpr uint8_t ExpandDacComponent(uint8_t component) {
+  const uint8_t v = component & 0x3F;
+  return uint8_t(v << 2 | v >> 4);
+}
+
+// The screen's kScreenBytes indices and the 768 components of the colour table.
+RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac);
