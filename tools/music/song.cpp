@@ -47,9 +47,16 @@ constexpr int kEmbersLevel = 30;
 
 constexpr int kEchoDelay = 3;  // rows: a dotted eighth
 
+// Rows each order position plays, a whole number of bars.
+constexpr std::array<int, kSongPatterns> kOrderRows = {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64};
+
 constexpr int Bar(int bar) { return 16 * bar; }
 // A cue of the pictures: order position and row.
-constexpr int Cue(int position, int row) { return 64 * position + row; }
+constexpr int Cue(int position, int row) {
+  int start = 0;
+  for (int p = 0; p < position; ++p) start += kOrderRows[p];
+  return start + row;
+}
 
 // Where the picture cues fall in the song.
 constexpr int kTopBand = Cue(2, 0);
@@ -101,7 +108,7 @@ std::vector<const Chord*> ChordPerBar() {
 
 class Song {
  public:
-  Song() : score_(kSongPatterns, kChannelCount), chords_(ChordPerBar()) {}
+  Song() : score_({kOrderRows.begin(), kOrderRows.end()}, kChannelCount), chords_(ChordPerBar()) {}
 
   Module Build() {
     Pads();
