@@ -37,7 +37,7 @@ N + 1; frame 0 is the first of the graphics.
   --stop-position P:R    stop once the music reaches order position P, row R
   --escape-frame N       press Escape as frame N begins
   --max-time SECONDS     end with an error once the intro has run this long without
-                         ending (default 600; the whole intro takes 115)
+                         ending (default 600; the whole intro takes 88)
   --force                overwrite files that exist (without it, none is ever
                          overwritten)
   --quiet                no progress bar
