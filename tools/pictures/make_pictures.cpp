@@ -1,7 +1,7 @@
 // make-pictures: draws the five pictures of the data file and writes the file; with
 // --contact-sheet it also writes a PNG of the pictures as their scenes show them; with
-// --icons the program's icons, cut from the opening picture, and with --window-icon
-// the source that gives the window the same icon.
+// --icons the program's icons, and with --window-icon the source that gives the window
+// the same icon.
 //
 //   make-pictures [--quiet] [DATA_FILE] [--contact-sheet SHEET.png [--scale N]]
 //                 [--icons FOLDER] [--window-icon SOURCE.cpp]
@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
   if (!sheetPath.empty() && !WriteContactSheet(sheetPath, pictures, scale)) {
     Fail("cannot write " + sheetPath);
   }
-  if (!iconFolder.empty() && !WriteIcons(iconFolder, pictures[0].picture)) {
+  if (!iconFolder.empty() && !WriteIcons(iconFolder)) {
     Fail("cannot write the icons into " + iconFolder);
   }
-  if (!windowIconPath.empty() && !WriteWindowIconSource(windowIconPath, pictures[0].picture)) {
+  if (!windowIconPath.empty() && !WriteWindowIconSource(windowIconPath)) {
     Fail("cannot write " + windowIconPath);
   }
   return 0;
