@@ -305,7 +305,7 @@ TEST_F(CaptureRun, ChosenFramesMatchTheGoldenTable) {
 TEST_F(CaptureRun, EscapeEndsTheRunAtTheNextTickWhereverItComes) {
   // The fade, the first scene, the change to the second, the disk, the change to the
   // third, the spray under its overlay, the spray alone, and the last frames.
-  for (const uint64_t escape : {100u, 1000u, 2142u, 2400u, 2823u, 4000u, 7600u, 8054u}) {
+  for (const uint64_t escape : {100u, 1000u, 2142u, 2400u, 2823u, 4000u, 5500u, 6182u}) {
     const std::string hashes = "escape-" + std::to_string(escape) + ".txt";
     const ToolRun run = RunCapture({"--hashes", hashes, "--escape-frame", std::to_string(escape)});
     EXPECT_EQ(run.exitCode, 0) << escape;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/pc.h"
-#include "tools/capture/frame_scale.h"
+#include "tools/common/frame_scale.h"
 
 namespace {
 

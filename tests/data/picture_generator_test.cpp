@@ -6,6 +6,7 @@
 
 #include "display/frame_buffer.h"
 #include "display/palette.h"
+#include "icon.h"
 #include "pcx_encode.h"
 #include "pictures.h"
 #include "pictures/pcx.h"
@@ -103,6 +104,30 @@ TEST(PictureChecks, EachSceneRuleCatchesItsFault) {
     EXPECT_TRUE(std::any_of(broken.begin(), broken.end(), [&](const std::string& rule) {
       return rule.find(c.named) != std::string::npos;
     }));
+  }
+}
+
+// The icon's letter is whole at every size: its edges are night and glow, and its
+// bright strokes fill a good part of it.
+TEST(Icon, EverySizeShowsTheWholeLetter) {
+  for (const int size : kIconSizes) {
+    SCOPED_TRACE(size);
+    const RgbImage icon = IconImage(size);
+    ASSERT_EQ(icon.size(), size_t(size) * size * 3);
+    auto luma = [&](int x, int y) {
+      const uint8_t* p = &icon[(size_t(y) * size + x) * 3];
+      return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+    };
+    double brightestEdge = 0;
+    int bright = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        if (x == 0 || y == 0 || x == size - 1 || y == size - 1) brightestEdge = std::max(brightestEdge, luma(x, y));
+        if (luma(x, y) > 180) ++bright;
+      }
+    }
+    EXPECT_LT(brightestEdge, 100);
+    EXPECT_GT(bright, size * size / 6);
   }
 }
 

@@ -15,7 +15,11 @@ namespace {
 
 constexpr std::size_t kBlockFrames = 64;  // 1.45 ms: the precision of every time below
 constexpr double kBlockSeconds = static_cast<double>(kBlockFrames) / kRenderRate;
-constexpr double kSongSeconds = 115.2;
+// Whole patterns of 0.12 s rows up to the last scene, shorter ones under the
+// greetings, and a last pattern that slows from 0.24 s to 0.62 s a row.
+constexpr int kRowsPerPosition[] = {64, 64, 64, 64, 64, 64, 16, 32, 32, 16, 16, 16, 16, 16, 64};
+constexpr std::size_t kSongRows = 608;
+constexpr double kSongSeconds = 88.96;
 
 std::string ModulePath() { return EMBERFOG_MODULE_PATH; }
 
@@ -32,17 +36,20 @@ const RowStart* Find(const std::vector<RowStart>& rows, int order, int row) {
   return nullptr;
 }
 
-TEST(ModuleTimeline, PlaysEveryRowOfPositionsZeroToFourteenInOrder) {
+TEST(ModuleTimeline, PlaysEachPositionFromRowZeroInOrder) {
   const std::vector<RowStart>& rows = Trace();
-  ASSERT_GE(rows.size(), 15u * 64u);
-  for (int i = 0; i < 15 * 64; ++i) {
-    ASSERT_EQ(rows[i].order, i / 64) << "row change " << i;
-    ASSERT_EQ(rows[i].row, i % 64) << "row change " << i;
+  ASSERT_GE(rows.size(), kSongRows);
+  std::size_t i = 0;
+  for (int order = 0; order < 15; ++order) {
+    for (int row = 0; row < kRowsPerPosition[order]; ++row, ++i) {
+      ASSERT_EQ(rows[i].order, order) << "row change " << i;
+      ASSERT_EQ(rows[i].row, row) << "row change " << i;
+    }
   }
+  EXPECT_EQ(i, kSongRows);
 }
 
-// The cues at which the intro's pictures change, and when their rows begin: a row
-// lasts 0.12 s (speed 6, tempo 125), so position p, row r starts at (64p + r) * 0.12 s.
+// The cues at which the intro's pictures change, and when their rows begin.
 TEST(ModuleTimeline, CueRowsBeginOnTime) {
   struct Cue {
     MusicCue at;
@@ -60,8 +67,8 @@ TEST(ModuleTimeline, CueRowsBeginOnTime) {
       {kMeltingDiskStartCue, 30.72, "melting disk"},
       {kMeltPictureCue, 32.64, "picture over the disk"},
       {kMeltingDiskEndCue, 40.32, "last scene"},
-      {kOverlayGoneCue, 107.52, "overlay goes"},
-      {kIntroEndCue, 115.08, "intro ends"},
+      {kOverlayGoneCue, 65.28, "overlay goes"},
+      {kIntroEndCue, 88.34, "intro ends"},
   };
   const std::vector<RowStart>& rows = Trace();
   for (const Cue& cue : cues) {
@@ -75,10 +82,10 @@ TEST(ModuleTimeline, CueRowsBeginOnTime) {
 
 TEST(ModuleTimeline, GoesOnAtPositionZeroRowZeroAfterTheEnd) {
   const std::vector<RowStart>& rows = Trace();
-  ASSERT_GT(rows.size(), 15u * 64u + 1u);
-  const RowStart& last = rows[15 * 64 - 1];
-  const RowStart& again = rows[15 * 64];
-  const RowStart& next = rows[15 * 64 + 1];
+  ASSERT_GT(rows.size(), kSongRows + 1);
+  const RowStart& last = rows[kSongRows - 1];
+  const RowStart& again = rows[kSongRows];
+  const RowStart& next = rows[kSongRows + 1];
   EXPECT_EQ(last.order, 14);
   EXPECT_EQ(last.row, 63);
   EXPECT_EQ(again.order, 0);

@@ -41,7 +41,7 @@ DIALOG_KEYS = "45nyy"
 FIRST_CUE_RETRACE = 1075
 EARLIEST_OFFSET = -3
 # The whole intro on the exact clock: its last frame, and time to spare on a busy machine.
-END_OF_RUN_SECONDS = 8056 / 70 + 30
+END_OF_RUN_SECONDS = 6184 / 70 + 30
 
 failures = []
 

@@ -115,7 +115,7 @@ std::vector<CommandOption> Table(CaptureOptions& o, bool* help, bool* version) {
        }},
       {"--max-time", "", "SECONDS",
        "end with an error once the intro has run this long\n"
-       "without ending (default 600; the whole intro takes 115)",
+       "without ending (default 600; the whole intro takes 88)",
        [&o](const std::string& value) { return ParseSeconds(value, o.maxSeconds) && o.maxSeconds > 0; }},
       {"--force", "", "",
        "overwrite files that exist (without it, none is ever\n"

@@ -16,7 +16,7 @@
 #include "platform/pc.h"
 #include "soundkit/kit.h"
 #include "soundkit/offline_audio.h"
-#include "tools/capture/frame_scale.h"
+#include "tools/common/frame_scale.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/progress.h"

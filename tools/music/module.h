@@ -21,6 +21,7 @@ constexpr uint8_t kNoVolume = 255;
 enum Command : uint8_t {
   kNoCommand = 0,
   kSetSpeed = 'A' - '@',
+  kPatternBreak = 'C' - '@',
   kVolumeSlide = 'D' - '@',
   kPortaDown = 'E' - '@',
   kPortaUp = 'F' - '@',

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,19 @@ uint8_t TrackerNote(Instrument instrument, int midiNote) {
 
 uint8_t VolumeByte(int volume) { return static_cast<uint8_t>(std::clamp(volume, 0, 64)); }
 
+// The first of `channels` cells whose effect column is free, or null.
+Cell* FreeEffect(Cell* cells, int channels) {
+  for (int c = 0; c < channels; ++c)
+    if (cells[c].command == kNoCommand) return &cells[c];
+  return nullptr;
+}
+
+int CheckedTotal(const std::vector<int>& orderRows) {
+  for (int rows : orderRows)
+    if (rows < 1 || rows > kRowsPerPattern) throw std::runtime_error("an order position of " + std::to_string(rows) + " rows");
+  return std::accumulate(orderRows.begin(), orderRows.end(), 0);
+}
+
 }  // namespace
 
 int ParsePitch(std::string_view name) {
@@ -41,8 +55,10 @@ int ParsePitch(std::string_view name) {
   return 12 * (name[i] - '0' + 1) + semitone;
 }
 
-Score::Score(int patternCount, int channelCount)
-    : channels_(channelCount), cells_(static_cast<std::size_t>(patternCount) * kRowsPerPattern * channelCount) {}
+Score::Score(std::vector<int> orderRows, int channelCount)
+    : orderRows_(std::move(orderRows)),
+      channels_(channelCount),
+      cells_(static_cast<std::size_t>(CheckedTotal(orderRows_)) * channelCount) {}
 
 Cell& Score::At(int channel, int row) {
   if (channel < 0 || channel >= channels_ || row < 0 || row >= Rows())
@@ -76,6 +92,14 @@ void Score::Ramp(int channel, int first, int last, int from, int to) {
     double f = last == first ? 1.0 : static_cast<double>(row - first) / (last - first);
     Volume(channel, row, static_cast<int>(std::lround(from + (to - from) * f)));
   }
+}
+
+void Score::Control(int row, Command command, uint8_t info) {
+  At(0, row);  // inside the score
+  Cell* free = FreeEffect(&cells_[static_cast<std::size_t>(row) * channels_], channels_);
+  if (free == nullptr) throw std::runtime_error("no free effect column for a control on row " + std::to_string(row));
+  free->command = command;
+  free->info = info;
 }
 
 int Score::Melody(int channel, int start, Instrument instrument, int volume, std::string_view line,
@@ -148,10 +172,21 @@ int Score::Steps(int channel, int start, Instrument instrument, int volume, std:
 }
 
 std::vector<Pattern> Score::Patterns() const {
-  std::vector<Pattern> patterns(static_cast<std::size_t>(Rows() / kRowsPerPattern));
-  for (int row = 0; row < Rows(); ++row)
-    for (int c = 0; c < channels_; ++c)
-      patterns[row / kRowsPerPattern][row % kRowsPerPattern][c] = cells_[static_cast<std::size_t>(row) * channels_ + c];
+  std::vector<Pattern> patterns(orderRows_.size());
+  int first = 0;
+  for (std::size_t p = 0; p < orderRows_.size(); ++p) {
+    const int rows = orderRows_[p];
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < channels_; ++c)
+        patterns[p][r][c] = cells_[static_cast<std::size_t>(first + r) * channels_ + c];
+    if (rows < kRowsPerPattern) {
+      Cell* free = FreeEffect(patterns[p][rows - 1].data(), channels_);
+      if (free == nullptr) throw std::runtime_error("no free effect column for the break of pattern " + std::to_string(p));
+      free->command = kPatternBreak;
+      free->info = 0;
+    }
+    first += rows;
+  }
   return patterns;
 }
 

@@ -1,5 +1,6 @@
-// A song written on one timeline of rows (pattern p, row r is row 64p + r), with a
-// compact notation for melodies and drum steps, cut into 64-row patterns at the end.
+// A song written on one timeline of rows, with a compact notation for melodies and
+// drum steps, cut into one pattern per order position at the end. A position may play
+// fewer than 64 rows: its pattern then ends early with a pattern break.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,8 @@ struct Phrasing {
 
 class Score {
  public:
-  Score(int patternCount, int channelCount);
+  // `orderRows`: how many rows each order position plays, 1 to 64.
+  Score(std::vector<int> orderRows, int channelCount);
 
   int Rows() const { return static_cast<int>(cells_.size()) / channels_; }
   Cell& At(int channel, int row);
@@ -35,6 +37,9 @@ class Score {
   // Writes the volume on every row from first to last, moving evenly from one value to
   // the other: swells and fades that every player follows exactly.
   void Ramp(int channel, int first, int last, int from, int to);
+  // A command for the whole song, such as a change of speed, in the first channel whose
+  // effect column is free on that row.
+  void Control(int row, Command command, uint8_t info);
 
   // Melody notation: space-separated tokens "PITCH/ROWS", e.g. "D5/4 F#5/2 Bb4/8";
   // "-/ROWS" is a rest (the note is cut), "=/ROWS" holds the previous note, a leading
@@ -51,6 +56,7 @@ class Score {
   std::vector<Pattern> Patterns() const;
 
  private:
+  std::vector<int> orderRows_;
   int channels_;
   std::vector<Cell> cells_;
 };

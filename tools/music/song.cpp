@@ -48,9 +48,18 @@ constexpr int kEmbersLevel = 30;
 
 constexpr int kEchoDelay = 3;  // rows: a dotted eighth
 
+// Rows each order position plays, a whole number of bars: whole patterns up to the
+// last scene, one or two bars a position under the greetings, and a whole last
+// pattern that slows down.
+constexpr std::array<int, kSongPatterns> kOrderRows = {64, 64, 64, 64, 64, 64, 16, 32, 32, 16, 16, 16, 16, 16, 64};
+
 constexpr int Bar(int bar) { return 16 * bar; }
 // A row of the song, counted from its start: order position and row.
-constexpr int SongRow(int position, int row) { return 64 * position + row; }
+constexpr int SongRow(int position, int row) {
+  int start = 0;
+  for (int p = 0; p < position; ++p) start += kOrderRows[p];
+  return start + row;
+}
 constexpr int SongRow(MusicCue cue) { return SongRow(cue.position, cue.row); }
 
 // Where the picture cues fall in the song.
@@ -63,6 +72,11 @@ constexpr int kDiskPicture = SongRow(kMeltPictureCue);
 constexpr int kTheme = SongRow(kMeltingDiskEndCue);
 constexpr int kLanding = SongRow(kOverlayGoneCue);
 constexpr int kSongRows = SongRow(kSongPatterns, 0);
+
+// Where the music turns between the theme and the landing.
+constexpr int kBreakdown = Bar(29);  // a bar of breath after the theme
+constexpr int kFill = Bar(30);       // the roll into the cadence
+constexpr int kCadence = Bar(31);    // the theme's close, in two voices
 
 struct Chord {
   std::string_view name;
@@ -78,11 +92,10 @@ constexpr Chord kChords[] = {
     {"A", 33, {61, 64, 69}, 0x47},      {"A7", 33, {61, 64, 67}, 0x4A},
 };
 
-// One chord a bar, four bars a pattern.
+// One chord a bar, an order position between bar lines.
 constexpr std::string_view kChart =
     "Dm Dm Bbmaj7 Bbmaj7 | Gm7 Gm7 Asus A | Dm Bb F C | Dm Bb Gm A | Dm Dm Bb C | "
-    "A7 Dm Bb F | C Dm Bb Gm | A Dm Bb F | C Gm Bb A | A7 Bb C F | Dm Gm C F | "
-    "A Dm Bb Gm | A Dm Bb F | C Gm Bb A | Dm Bbmaj7 Dmadd9 Dm";
+    "A7 Dm Bb F | C | Dm Bb | Gm A | Dm | A | Gm | Bb | A | Dm Bbmaj7 Dmadd9 Dm";
 
 std::vector<const Chord*> ChordPerBar() {
   std::vector<const Chord*> bars;
@@ -105,7 +118,7 @@ std::vector<const Chord*> ChordPerBar() {
 
 class Song {
  public:
-  Song() : score_(kSongPatterns, kChannelCount), chords_(ChordPerBar()) {}
+  Song() : score_({kOrderRows.begin(), kOrderRows.end()}, kChannelCount), chords_(ChordPerBar()) {}
 
   Module Build() {
     Pads();
@@ -116,6 +129,7 @@ class Song {
     Sweeps();
     Embers();
     Break();
+    Ritardando();
 
     Module module;
     module.title = "emberfog";
@@ -138,16 +152,15 @@ class Song {
     if (bar < 8) return 24;
     if (bar < 12) return 28;
     if (bar < 21) return 26;
-    if (bar < 37) return 20;
-    if (bar < 45) return 22;
-    if (bar < 49) return 28;
-    if (bar < 56) return 22;
+    if (bar < kBreakdown / 16) return 20;
+    if (bar < kCadence / 16) return 28;
+    if (bar < kLanding / 16) return 22;
     return 26;
   }
 
   // Pads: the three voices move only when their note changes, so common tones ring on.
   // They swell in from nothing, open up with the bands, sink as the points die, hold
-  // back under the theme, rise in the breakdown and fade with the last chord.
+  // back under the theme, rise in the breakdown and fade out on the last chord.
   void Pads() {
     std::array<int, 3> sounding = {-1, -1, -1};
     for (int bar = 0; bar < kSongRows / 16; ++bar) {
@@ -164,13 +177,13 @@ class Song {
       int channel = kPadLow + v;
       score_.Ramp(channel, 0, 28, 0, PadLevel(0));
       score_.Ramp(channel, kThinning, kBreak - 1, PadLevel(13), 14);
-      score_.Ramp(channel, Bar(45) - 8, Bar(45), PadLevel(44), PadLevel(45));
-      score_.Ramp(channel, Bar(58), SongRow(14, 60), PadLevel(58), 0);
+      score_.Ramp(channel, kBreakdown - 8, kBreakdown, PadLevel(kBreakdown / 16 - 1), PadLevel(kBreakdown / 16));
+      score_.Ramp(channel, Bar(37), kSongRows - 2, PadLevel(37), 0);
     }
   }
 
   // Bass: a drone in the fog, a heartbeat with the bands, eighths under the theme,
-  // glides through the breakdown.
+  // a glide through the breakdown, long notes in the slow ending.
   void Bass() {
     for (int bar = 0; bar < kSongRows / 16; ++bar) {
       int row = Bar(bar);
@@ -195,26 +208,26 @@ class Song {
         } else {
           Line(kBassChannel, row, r, v, {{0, 6, 1}, {0, 4, 0}, {12, 2, 0}, {0, 4, 0}});
         }
-      } else if (bar == 20 || bar == 36 || bar == 44 || bar == 48) {
+      } else if (bar == 20 || row == kFill) {
         // Walk up to the next downbeat.
         Line(kBassChannel, row, r, v, {{0, 4, 1}, {12, 4, 0}, {10, 4, 0}, {7, 4, 0}});
-      } else if (row == SongRow(11, 16)) {
+      } else if (row == kBreakdown) {
         // Breakdown: long notes that glide into each other.
         Phrasing gliding;
         gliding.glideSpeed = 0x06;
-        score_.Melody(kBassChannel, row, kBass, v * 3 / 4, "D2/16 | ~Bb1/16 | ~G1/16 |", gliding);
-      } else if (row > SongRow(11, 16) && row < SongRow(12, 0)) {
-        continue;  // the breakdown's line above covers these bars
+        score_.Melody(kBassChannel, row, kBass, v * 3 / 4, "D2/8 ~C2/4 ~Bb1/4", gliding);
       } else if (row < kLanding) {
         Line(kBassChannel, row, r, v,
              {{0, 2, 1}, {0, 2, 0}, {12, 2, 0}, {0, 2, 0}, {0, 2, 1}, {0, 2, 0}, {12, 2, 0}, {7, 2, 0}});
       } else if (row == kLanding) {
         score_.Note(kBassChannel, row, kBass, r, v);
-      } else if (bar == 57) {
+      } else if (bar == 35) {
         score_.Note(kBassChannel, row, kBass, r, v * 3 / 4);
-      } else if (bar == 58) {
+      } else if (bar == 36) {
         score_.Note(kBassChannel, row, kBass, r, v * 5 / 8);
-        score_.Ramp(kBassChannel, row, SongRow(14, 60), v * 5 / 8, 0);
+      } else if (bar == 37) {
+        score_.Note(kBassChannel, row, kBass, r, v / 2);
+        score_.Ramp(kBassChannel, row, kSongRows - 2, v / 2, 0);
       }
     }
   }
@@ -239,7 +252,8 @@ class Song {
 
   // Drums: none in the fog; a heartbeat with the top band, hats with the bottom one;
   // they stop when the bands go and roll into the break; half time under the disk,
-  // the full beat with the theme, a breakdown, and one last hit on the landing.
+  // the full beat with the theme, a fill, a breath, a roll, a driving cadence, and
+  // one last hit on the landing.
   void Drums() {
     constexpr std::string_view none = "................";
     for (int bar = 8; bar <= 9; ++bar) Beat(bar, "X.........o.....", none, none);
@@ -251,33 +265,30 @@ class Song {
     for (int bar = 17; bar <= 19; ++bar)
       Beat(bar, "X.........x.....", bar == 19 ? "........X...o.x." : "........X.......", "x.o.x.o.x.o.x.o.");
     Beat(20, "X.....X.X.......", "....x...o.x.xxXX", "x.o.x.o.x.......");
-    for (int bar = 21; bar < 56; ++bar) {
+    for (int bar = 21; bar < kLanding / 16; ++bar) {
       int row = Bar(bar);
       bool fourth = (bar - 20) % 4 == 0;
-      if (bar == 36 || bar == 44) {
+      if (row == kBreakdown - 16) {
         Beat(bar, "X.......X.X.X...", "....X...x.xoxxXX", "x.o.x.o.x.o.....");
-      } else if (bar == 45 || bar == 46) {
+      } else if (row == kBreakdown) {
         Beat(bar, none, none, "..o...o...o...o.");
-      } else if (bar == 47) {
-        Beat(bar, "x...x...x...x...", none, "..o...o...o...o.");
-      } else if (bar == 48) {
+      } else if (row == kFill) {
         Beat(bar, "X...X...X...X.X.", "o,o,o,o,xoxoXXXX", "x.x.x.x.x.x.x.x.");
         for (int r = 12; r < 16; ++r) score_.Effect(kSnareChannel, row + r, kRetrigger, 0x03);
-      } else if (bar >= 37 && bar < 44) {
-        Beat(bar, "X.......X.x.....", fourth ? "....X.......X.o," : "....X.......X...", "x,o,x,o,x,o,x,o,");
-      } else if (bar >= 49) {
-        Beat(bar, "X.....X.X.....x.", bar == 55 ? "....X...X.x.xxXX" : "....X.......X...",
+      } else if (row >= kCadence) {
+        Beat(bar, "X.....X.X.....x.", row == kLanding - 16 ? "....X...X.x.xxXX" : "....X.......X...",
              "x,o,x,o,x,o,x,ox");
       } else {
         Beat(bar, fourth ? "X.....X.X.....x." : "X.....X.X.......", fourth ? "....X.......X.o," : "....X.......X...",
              "x.o.x.o.x.o.x.oo");
       }
     }
-    Beat(56, "X...............", none, none);
+    Beat(kLanding / 16, "X...............", none, none);
   }
 
-  // The lead: a foretaste over the disk, the theme from the cue of the last scene, a
-  // second half, a higher middle part, and the theme once more in two voices.
+  // The lead: a foretaste over the disk, the theme from the cue of the last scene and
+  // its second half, then after a breath its close in two voices, landing on the
+  // ending's first row.
   void Lead() {
     Phrasing lead;
     lead.vibrato = 0x62;
@@ -289,24 +300,15 @@ class Song {
     int row = score_.Melody(kLeadChannel, kTheme, kLead, kLeadLevel, themeOpening, lead);
     row = score_.Melody(kLeadChannel, row, kLead, kLeadLevel,
                         "D5/4 F5/4 A5/6 D6/2 | C6/4 Bb5/4 A5/6 G5/2 | G5/4 Bb5/4 A5/4 G5/4 | F5/4 E5/10 -/2 |", lead);
-    row = score_.Melody(kLeadChannel, row, kLead, kLeadLevel, themeOpening, lead);
-    row = score_.Melody(kLeadChannel, row, kLead, kLeadLevel,
-                        "Bb5/4 A5/4 G5/6 F5/2 | F5/4 G5/4 A5/8 | E5/6 F5/2 G5/8 | A5/12 C#6/2 E6/2 |", lead);
-    row = score_.Melody(kLeadChannel, row, kLead, kLeadLevel,
-                        "D6/8 C6/4 Bb5/4 | E6/4 D6/4 C6/8 | A5/6 Bb5/2 C6/8 | ~D6/12 -/4 | "
-                        "Bb5/6 A5/2 G5/8 | G5/4 E5/4 G5/4 C6/4 | A5/12 G5/2 F5/2 | E5/8 C#5/4 E5/2 -/2 |",
-                        lead);
-    if (row != SongRow(11, 16)) throw std::runtime_error("lead out of step before the breakdown");
+    if (row != kBreakdown) throw std::runtime_error("lead out of step before the breakdown");
 
-    constexpr std::string_view finale =
-        "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | C5/4 F5/4 A5/6 C6/2 | G5/12 E5/4 | "
-        "Bb5/4 A5/4 G5/6 F5/2 | F5/4 G5/4 A5/8 | A5/4 G5/4 E5/4 C#6/4 | D6/24! -/8";
-    row = score_.Melody(kLeadChannel, SongRow(12, 16), kLead, kLeadLevel * 9 / 8, finale, lead);
-    score_.Ramp(kLeadChannel, kLanding + 4, kLanding + 23, kLeadLevel * 9 / 8, 0);
-    Harmony(SongRow(12, 16), kLanding + 16);
+    constexpr std::string_view cadence = "Bb5/4 A5/4 G5/6 F5/2 | F5/4 G5/4 A5/8 | A5/4 G5/4 E5/4 C#6/4 | D6/12! -/4";
+    score_.Melody(kLeadChannel, kCadence, kLead, kLeadLevel * 9 / 8, cadence, lead);
+    score_.Ramp(kLeadChannel, kLanding + 2, kLanding + 11, kLeadLevel * 9 / 8, 0);
+    Harmony(kCadence, kLanding + 12);
   }
 
-  // A second voice under the finale: the nearest chord tone at least a minor third
+  // A second voice under the cadence: the nearest chord tone at least a minor third
   // below each melody note.
   void Harmony(int first, int last) {
     constexpr uint8_t kSoftVibrato = 0x42;
@@ -326,7 +328,7 @@ class Song {
     for (int row = first; row < last; ++row)
       if (score_.At(kHarmonyChannel, row).command == kNoCommand && score_.At(kHarmonyChannel, row).note == kNoNote)
         score_.Effect(kHarmonyChannel, row, kVibrato, kSoftVibrato);
-    score_.Ramp(kHarmonyChannel, kLanding + 4, last, kHarmonyLevel, 0);
+    score_.Ramp(kHarmonyChannel, kLanding + 2, last, kHarmonyLevel, 0);
     score_.Cut(kHarmonyChannel, last);
   }
 
@@ -361,8 +363,8 @@ class Song {
   }
 
   // Plucks: a few notes in the fog, broken chords that thin out as the points die,
-  // offbeats under the theme, rippled chords in the middle part, the breakdown's
-  // running sixteenths, and the theme's opening as a last memory.
+  // offbeats under the theme, the breakdown's running sixteenths, a rippled chord in
+  // the roll, and the theme's opening as a last memory, slowing with the song.
   void Plucks() {
     const int v = kPluckLevel;
     for (int bar = 4; bar <= 7; ++bar) Arpeggio(bar, v * 3 / 4, "0...1...2...1...");
@@ -373,16 +375,15 @@ class Song {
     score_.Ramp(kPluckChannel, kThinning, Bar(15) - 1, v, 6);
     score_.Ramp(kEchoChannel, kThinning + kEchoDelay, Bar(15) - 1, kEchoLevel, 3);
     for (int bar = 17; bar <= 19; ++bar) Arpeggio(bar, v * 3 / 4, "0.2.1.2.3.2.1.2.");
-    for (int bar = 21; bar <= 28; ++bar) Arpeggio(bar, v * 3 / 4, "..0...1...2...1.");
-    for (int bar = 29; bar <= 36; ++bar) Arpeggio(bar, v * 3 / 4, "0.1.2.1.3.1.2.1.");
-    for (int bar = 37; bar <= 44; ++bar) RippledChord(bar, v * 3 / 4);
-    for (int bar = 45; bar <= 47; ++bar) Arpeggio(bar, v, "0123210123210321");
-    RippledChord(48, v);
-    for (int bar = 49; bar <= 55; ++bar) Arpeggio(bar, v * 3 / 4, "0.1.2.1.3.1.2.1.");
+    for (int bar = 21; bar < kBreakdown / 16; ++bar) Arpeggio(bar, v * 3 / 4, "..0...1...2...1.");
+    Arpeggio(kBreakdown / 16, v, "0123210123210321");
+    RippledChord(kFill / 16, v);
+    for (int bar = kCadence / 16; bar < kLanding / 16; ++bar) Arpeggio(bar, v * 3 / 4, "0.1.2.1.3.1.2.1.");
 
+    // The rows are long by now: the echo follows a row behind.
     Phrasing plain;
-    score_.Melody(kPluckChannel, Bar(57), kPluck, v * 3 / 4, "D5/4 F5/4 A5/6 G5/2 | F5/16 | D5/16 |", plain);
-    score_.Melody(kEchoChannel, Bar(57) + kEchoDelay, kPluck, kEchoLevel * 3 / 4, "D5/4 F5/4 A5/6 G5/2 | F5/16 | D5/13", plain);
+    score_.Melody(kPluckChannel, Bar(35), kPluck, v * 3 / 4, "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | D4/16", plain);
+    score_.Melody(kEchoChannel, Bar(35) + 1, kPluck, kEchoLevel * 3 / 4, "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | D4/15", plain);
   }
 
   // The noise sweep rises by portamento while it swells, about three octaves whatever
@@ -407,14 +408,15 @@ class Song {
     Wash(kDisk, kSweepLevel, 16);
     Riser(Bar(20), kTheme - 1, kSweepLevel * 3 / 4);
     Wash(kTheme, kSweepLevel * 2 / 3, 8);
-    Riser(Bar(36), Bar(37) - 1, kSweepLevel * 2 / 3);
-    Riser(Bar(48), Bar(49) - 1, kSweepLevel);
-    Wash(Bar(49), kSweepLevel * 3 / 4, 8);
-    Wash(kLanding, kSweepLevel, 24);
+    Riser(kBreakdown - 16, kBreakdown - 1, kSweepLevel * 2 / 3);
+    Riser(kFill, kCadence - 1, kSweepLevel);
+    Wash(kCadence, kSweepLevel * 3 / 4, 8);
+    Wash(kLanding, kSweepLevel, 12);
   }
 
   // Embers crackle at irregular moments all over the stereo field: thick in the fog,
-  // sparse as the bands come, back again at the very end. A fixed seed keeps them.
+  // sparse as the bands come, back again in the slow ending, where rows are long and
+  // each row more likely to crackle. A fixed seed keeps them.
   void Embers() {
     std::minstd_rand random(1994);
     auto scatter = [&](int first, int last, unsigned chance, int volume) {
@@ -429,13 +431,21 @@ class Song {
     };
     scatter(0, kTopBand, 22, kEmbersLevel);
     scatter(kTopBand, kThinning, 8, kEmbersLevel * 2 / 3);
-    scatter(Bar(57), SongRow(14, 56), 18, kEmbersLevel);
+    scatter(Bar(35), kSongRows - 4, 30, kEmbersLevel);
   }
 
   // Before the disk everything stops for four rows.
   void Break() {
     for (int channel = 0; channel < kChannelCount; ++channel)
       if (score_.At(channel, kBreak).note == kNoNote) score_.Cut(channel, kBreak);
+  }
+
+  // The ending breathes: half time from the landing, slower for the theme's last
+  // memory, then a tick longer every two rows into the last chord.
+  void Ritardando() {
+    score_.Control(kLanding, kSetSpeed, 12);
+    score_.Control(Bar(35), kSetSpeed, 15);
+    for (int r = 0; r < 32; r += 2) score_.Control(Bar(36) + r, kSetSpeed, static_cast<uint8_t>(16 + r / 2));
   }
 
   Score score_;

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "lettering.h"
-#include "tools/common/png_writer.h"
 #include "scene_views.h"
+#include "tools/common/frame_scale.h"
+#include "tools/common/png_writer.h"
 
 namespace {
 
@@ -54,22 +55,21 @@ bool WriteContactSheet(const std::string& path, const std::vector<BuiltPicture>&
       {ViewOverlay(pictures[3].picture, pictures[4].picture), "4 OUTLINED OVER THE SPRAY"},
       {ViewSource(pictures[4].picture), "5 SOURCE - CONDENSED"},
   };
+  // Each picture at 4:3, as the window and the capture show the 320 x 200 screen.
   const int rows = int(panels.size() + kColumns - 1) / kColumns;
-  const int cellWidth = kWidth * scale, cellHeight = kHeight * scale + kCaptionHeight * scale;
+  const int shownWidth = kWidth * scale, shownHeight = kWidth * 3 / 4 * scale;
+  const int cellWidth = shownWidth, cellHeight = shownHeight + kCaptionHeight * scale;
   const int width = kMargin + kColumns * (cellWidth + kMargin);
   const int height = kMargin + rows * (cellHeight + kMargin);
   std::vector<uint8_t> sheet(size_t(width) * height * 3, 24);
   for (size_t p = 0; p < panels.size(); ++p) {
     const int left = kMargin + int(p % kColumns) * (cellWidth + kMargin);
     const int top = kMargin + int(p / kColumns) * (cellHeight + kMargin);
-    for (int y = 0; y < kHeight * scale; ++y) {
-      for (int x = 0; x < kWidth * scale; ++x) {
-        const size_t from = (size_t(y / scale) * kWidth + x / scale) * 3;
-        const size_t to = (size_t(top + y) * width + left + x) * 3;
-        std::copy_n(&panels[p].image[from], 3, &sheet[to]);
-      }
+    const RgbImage shown = ScaleFrame(panels[p].image, shownWidth, shownHeight);
+    for (int y = 0; y < shownHeight; ++y) {
+      std::copy_n(&shown[size_t(y) * shownWidth * 3], shownWidth * 3, &sheet[(size_t(top + y) * width + left) * 3]);
     }
-    DrawCaption(sheet, width, left, top + kHeight * scale + 4 * scale, scale, panels[p].caption);
+    DrawCaption(sheet, width, left, top + shownHeight + 4 * scale, scale, panels[p].caption);
   }
   return WritePng(path, width, height, sheet);
 }

@@ -1,5 +1,5 @@
-// A sheet of the five pictures as their scenes show them, with a caption under each,
-// for review and for the README.
+// A sheet of the five pictures as their scenes show them, at 4:3 as the window shows
+// them, with a caption under each, for review and for the README.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "data_file_builder.h"
 
-// `scale` enlarges every picture pixel to scale x scale. False when the file cannot
+// `scale` makes each picture 320 x 240 times `scale` pixels. False when the file cannot
 // be written.
 bool WriteContactSheet(const std::string& path, const std::vector<BuiltPicture>& pictures,
                        int scale);

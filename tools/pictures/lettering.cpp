@@ -98,6 +98,19 @@ void GlyphExtent(char c, int* minX, int* maxX) {
 
 }  // namespace
 
+double GlyphDistance(char c, double x, double y) {
+  double nearest = 1e9;
+  for (const Stroke& stroke : ParseGlyph(c)) {
+    const size_t segments = stroke.size() == 1 ? 1 : stroke.size() - 1;
+    for (size_t i = 0; i < segments; ++i) {
+      const Point& a = stroke[i];
+      const Point& b = stroke[std::min(i + 1, stroke.size() - 1)];
+      nearest = std::min(nearest, SegmentDistance(x, y, a.x, a.y, b.x, b.y));
+    }
+  }
+  return nearest;
+}
+
 Field EmptyDistance() {
   Field field;
   std::fill(field.values.begin(), field.values.end(), 1e9);

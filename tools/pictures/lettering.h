@@ -24,6 +24,10 @@ void DrawText(Field& distance, const std::string& text, const TextStyle& style, 
 void DrawCentredText(Field& distance, const std::string& text, const TextStyle& style,
                      double top, double reach);
 
+// Distance from (x, y) to the centre lines of the strokes of `c`, in grid units, with
+// (0, 0) the glyph's top left point. Fails on a character the font does not have.
+double GlyphDistance(char c, double x, double y);
+
 // A field that no stroke is near yet.
 Field EmptyDistance();
 

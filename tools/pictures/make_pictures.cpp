@@ -1,7 +1,7 @@
 // make-pictures: draws the five pictures of the data file and writes the file; with
 // --contact-sheet it also writes a PNG of the pictures as their scenes show them; with
-// --icons the program's icons, cut from the opening picture, and with --window-icon
-// the source that gives the window the same icon. make-pictures --help lists its options.
+// --icons the program's icons, and with --window-icon the source that gives the
+// window the same icon. make-pictures --help lists its options.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
   if (!sheetPath.empty() && !WriteContactSheet(sheetPath, pictures, scale)) {
     Fail("cannot write " + sheetPath);
   }
-  if (!iconFolder.empty() && !WriteIcons(iconFolder, pictures[0].picture)) {
+  if (!iconFolder.empty() && !WriteIcons(iconFolder)) {
     Fail("cannot write the icons into " + iconFolder);
   }
-  if (!windowIconPath.empty() && !WriteWindowIconSource(windowIconPath, pictures[0].picture)) {
+  if (!windowIconPath.empty() && !WriteWindowIconSource(windowIconPath)) {
     Fail("cannot write " + windowIconPath);
   }
   return 0;

@@ -38,6 +38,17 @@ std::vector<std::string> CheckOverlayPicture(const Picture& picture);
 Picture DrawSourcePicture(int detail);
 std::vector<std::string> CheckSourcePicture(const Picture& picture);
 
+// The lighthouse of the source picture, as pixel offsets: its tower with the lamp, its
+// beams, and the open sky and sea (with the fog and the moon) that they must stand
+// out from. Each keeps a few pixels clear of the others, as the spray blurs the edges
+// between them; the land belongs to none.
+struct LighthouseRegions {
+  std::vector<int> tower;
+  std::vector<int> beams;
+  std::vector<int> skyAndSea;
+};
+LighthouseRegions SourceLighthouseRegions();
+
 // In file order.
 const std::vector<PictureRecipe>& PictureRecipes();
 

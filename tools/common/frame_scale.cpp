@@ -1,4 +1,4 @@
-#include "tools/capture/frame_scale.h"
+#include "tools/common/frame_scale.h"
 
 #include <algorithm>
 #include <vector>
