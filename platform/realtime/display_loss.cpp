@@ -36,8 +36,8 @@ void WatchForDisplayLoss() {
 
 bool DisplayLost() { return lost.load(); }
 
-std::string DisplayLossLine() {
-  return "emberfog: lost the display: the X server at DISPLAY=" + displayName + " went away";
+std::string DisplayLossReason() {
+  return "lost the display: the X server at DISPLAY=" + displayName + " went away";
 }
 
 }  // namespace realtime

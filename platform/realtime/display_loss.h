@@ -10,8 +10,8 @@ namespace realtime {
 
 // Called on the presenter thread once SDL's X11 driver has connected.
 void WatchForDisplayLoss();
-// Whether the display was lost, and the line that says which.
+// Whether the display was lost, and which: "lost the display: ...".
 bool DisplayLost();
-std::string DisplayLossLine();
+std::string DisplayLossReason();
 
 }  // namespace realtime

@@ -32,7 +32,7 @@ void PublishImage(int64_t now) {
 // waited for takes its image at the scene's next look, after the frame that the scene
 // copies to the screen as soon as the wait is over.
 void FollowClock(int64_t now) {
-  if (realtime::DisplayLost()) CriticalError(realtime::DisplayLossLine().c_str());
+  if (realtime::DisplayLost()) CriticalError(("emberfog: " + realtime::DisplayLossReason()).c_str());
   for (const uint8_t byte : realtime::TakeWindowKeyBytes()) LatchScanCode(byte);
   if (realtime::TakeCloseRequest()) LatchCloseRequest();
   if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;

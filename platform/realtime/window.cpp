@@ -67,6 +67,7 @@ std::unique_ptr<Image> newestImage = std::make_unique<Image>();
 bool imageWaiting = false;
 std::vector<uint8_t> keyBytes;
 bool closeRequested = false;
+bool presenterEnded = false;
 
 std::thread presenter;
 std::atomic<uint64_t> presentedImages{0};
@@ -214,6 +215,32 @@ void ClosePresentation(Presentation& presentation) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The presenter's last step, whichever way it ends.
+void EndPresenter() {
+  {
+    std::lock_guard lock(mutex);
+    presenterEnded = true;
+  }
+  changed.notify_all();
+}
+
+// Waits for the presenter to end and joins it; a presenter parked for good by a lost
+// display is let go instead. The wait looks at the display every event poll.
+void FinishPresenter(std::unique_lock<std::mutex>& lock) {
+  while (!changed.wait_for(lock, kEventPollInterval, [] { return presenterEnded; })) {
+    if (DisplayLost()) break;
+  }
+  const bool ended = presenterEnded;
+  lock.unlock();
+  if (ended) {
+    presenter.join();
+  } else {
+    presenter.detach();
+  }
+  lock.lock();
+  state = PresenterState::Stopped;
+}
+
 void RunPresenter(bool fullscreen) {
   pthread_setname_np(pthread_self(), "presenter");  // for per-thread CPU figures
   Presentation presentation;
@@ -228,6 +255,7 @@ void RunPresenter(bool fullscreen) {
   changed.notify_all();
   if (!opened) {
     ClosePresentation(presentation);
+    EndPresenter();
     return;
   }
   OpenPresentLog();
@@ -276,6 +304,7 @@ void RunPresenter(bool fullscreen) {
   }
   ClosePresentLog();
   ClosePresentation(presentation);
+  EndPresenter();
 }
 
 }  // namespace
@@ -286,6 +315,7 @@ bool OpenWindow(std::string* error, bool fullscreen) {
     std::lock_guard lock(mutex);
     state = PresenterState::Starting;
     stopRequested = false;
+    presenterEnded = false;
     imageWaiting = false;
     keyBytes.clear();
     newestImage->pixels.fill(0);
@@ -300,32 +330,22 @@ bool OpenWindow(std::string* error, bool fullscreen) {
     return false;
   }
   std::unique_lock lock(mutex);
-  changed.wait(lock, [] { return state != PresenterState::Starting; });
+  while (!changed.wait_for(lock, kEventPollInterval, [] { return state != PresenterState::Starting; })) {
+    if (DisplayLost()) break;
+  }
   if (state == PresenterState::Running) return true;
-  *error = failure;
-  lock.unlock();
-  presenter.join();
-  state = PresenterState::Stopped;
+  *error = DisplayLost() ? DisplayLossReason() : failure;
+  FinishPresenter(lock);
   return false;
 }
 
 void CloseWindow() {
   if (!presenter.joinable()) return;
-  if (DisplayLost()) {
-    // The presenter is parked for good; nothing of SDL can be undone without a server.
-    presenter.detach();
-    std::lock_guard lock(mutex);
-    state = PresenterState::Stopped;
-    return;
-  }
-  {
-    std::lock_guard lock(mutex);
-    stopRequested = true;
-  }
+  std::unique_lock lock(mutex);
+  stopRequested = true;
   changed.notify_all();
-  presenter.join();
-  std::lock_guard lock(mutex);
-  state = PresenterState::Stopped;
+  // Without a server nothing of SDL can be undone: a lost display lets the presenter go.
+  FinishPresenter(lock);
   keyBytes.clear();
 }
 
