@@ -307,7 +307,7 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
     }
     UseOnlyDataFolder(o.dataFolder);
   }
-  s.progress = std::make_unique<Progress>(!o.quiet);
+  s.progress = std::make_unique<Progress>(o);
 
   offline::SetConsoleKeys(o.dialogKeys);
   if (o.escapeFrame) offline::ScheduleScanCode(*o.escapeFrame, kScanEscapePress);
