@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/standard_streams.h"
+
 namespace realtime {
 
 namespace {
@@ -30,6 +32,8 @@ bool FullscreenRequested() { return fullscreen; }
 }  // namespace realtime
 
 bool TakeCommandLine(int argc, char** argv, int* exitCode) {
+  // The first call of main, before any file is opened.
+  OpenClosedStandardStreams();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(realtime::kUsage, stdout);

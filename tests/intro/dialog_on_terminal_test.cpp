@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -176,6 +177,25 @@ TEST(IntroOnTerminal, AClosedOutputDropsTheTextAndTheRunGoesOn) {
   EXPECT_NE(shell.ScreenUntilClosed().find("intro ended: 1\r\n"), std::string::npos) << shell.Screen();
   EXPECT_EQ(shell.WaitForEnd(), 0);
   ExpectOwnMode(shell);
+}
+
+TEST(IntroOnTerminal, AClosedStandardStreamIsOpenOnDevNullBeforeAnyFile) {
+  // `emberfog 2>&-`: the first file opened would be descriptor 2 and take the errors.
+  const ScratchFolder folder("emberfog-closed");
+  std::ofstream("emberfog.dat").close();  // the data folder, so no other one is taken
+  TerminalLaunch launch = IntroIn(folder.Path());
+  launch.program = "/bin/sh";
+  launch.arguments = {"-c", "exec \"$0\" 2>&-", EMBERFOG_BINARY};
+  ProgramOnTerminal intro(launch);
+  ASSERT_TRUE(intro.Valid());
+  ASSERT_TRUE(intro.WaitUntilReading()) << intro.Screen();
+  const std::string standardError = "/proc/" + std::to_string(intro.Pid()) + "/fd/2";
+  char target[64] = {};
+  EXPECT_GT(::readlink(standardError.c_str(), target, sizeof target - 1), 0) << "descriptor 2 is closed";
+  EXPECT_STREQ(target, "/dev/null");
+  ASSERT_TRUE(intro.Type("5"));
+  const int status = intro.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the missing music ends the run";
 }
 
 }  // namespace
