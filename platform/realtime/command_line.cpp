@@ -10,12 +10,15 @@ namespace realtime {
 namespace {
 
 bool fullscreen = false;
+bool waitAtEnd = false;
 
-constexpr const char* kUsage = R"(usage: emberfog [--fullscreen]
+constexpr const char* kUsage = R"(usage: emberfog [--fullscreen] [--wait-at-end]
 A 1990s-style demoscene intro by Corvexia. It asks for a sound card on this
 terminal, one key per question, then shows its scenes in a window to its music.
 
   --fullscreen   start in fullscreen
+  --wait-at-end  after the last line, wait for a key (for a terminal that closes
+                 when the intro ends, as the desktop entry's does)
   --help         this text, then exit
   --version      the version, then exit
 
@@ -28,6 +31,7 @@ $XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
 }  // namespace
 
 bool FullscreenRequested() { return fullscreen; }
+bool WaitAtEndRequested() { return waitAtEnd; }
 
 }  // namespace realtime
 
@@ -47,6 +51,10 @@ bool TakeCommandLine(int argc, char** argv, int* exitCode) {
     }
     if (std::strcmp(argv[i], "--fullscreen") == 0) {
       realtime::fullscreen = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--wait-at-end") == 0) {
+      realtime::waitAtEnd = true;
       continue;
     }
     std::fprintf(stderr, "emberfog: unknown option: %s\n%s", argv[i], realtime::kUsage);

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "platform/realtime/clock.h"
 #include "platform/realtime/command_line.h"
+#include "platform/realtime/key_to_close.h"
 #include "platform/realtime/terminal_mode.h"
 #include "platform/realtime/window.h"
 
@@ -80,6 +81,7 @@ void BackendVideoModeChanging(uint8_t mode) {
 
 void BackendBeforeExit(int) {
   realtime::CloseWindow();
+  if (realtime::WaitAtEndRequested()) realtime::WaitForKeyToClose();
   realtime::LeaveRawMode();
 }
 

@@ -82,7 +82,7 @@ def check_installed_files(root, program_dir, version):
     check(not result.stdout.strip(), f"desktop-file-validate: {result.stdout}")
     with open(desktop) as entry:
         lines = entry.read().splitlines()
-    for line in ("Exec=emberfog", "Icon=emberfog", "Terminal=true"):
+    for line in ("Exec=emberfog --wait-at-end", "Icon=emberfog", "Terminal=true"):
         check(line in lines, f"the desktop entry has no {line}")
     for size in (32, 64, 128, 256):
         icon = os.path.join(root, f"share/icons/hicolor/{size}x{size}/apps/emberfog.png")

@@ -198,4 +198,36 @@ TEST(IntroOnTerminal, AClosedStandardStreamIsOpenOnDevNullBeforeAnyFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the missing music ends the run";
 }
 
+// The process has not ended (it would be a zombie until waited for).
+bool StillRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string fields;
+  std::getline(stat, fields);
+  const size_t name = fields.rfind(')');
+  return name != std::string::npos && name + 2 < fields.size() && fields[name + 2] != 'Z';
+}
+
+TEST(IntroOnTerminal, WaitingAtTheEndKeepsTheLastLineUntilAKeyIsPressed) {
+  // The desktop entry's terminal closes as soon as the intro ends.
+  const ScratchFolder folder("emberfog-wait");
+  std::ofstream("emberfog.dat").close();  // the pictures are never read: the music is missing
+  TerminalLaunch launch = IntroIn(folder.Path());
+  launch.arguments = {"--wait-at-end"};
+  ProgramOnTerminal intro(launch);
+  ASSERT_TRUE(intro.Valid());
+  ASSERT_TRUE(intro.WaitUntilReading()) << intro.Screen();
+  ASSERT_TRUE(intro.Type("5x"));  // the "x" is typed ahead, before the question
+  const std::string question = "Press any key to close.";
+  const std::string lastLines = AsTerminalShowsIt("5\n" + AfterDialogIn(folder.Path()) + question);
+  EXPECT_TRUE(intro.ScreenUntil(lastLines).ends_with(lastLines)) << intro.Screen();
+  ::usleep(300000);
+  EXPECT_TRUE(StillRunning(intro.Pid())) << "a key typed before the question answered it";
+  EXPECT_TRUE(intro.Raw()) << "the question waits for one key, not a line";
+  ASSERT_TRUE(intro.Type("k"));
+  EXPECT_TRUE(intro.ScreenUntilClosed().ends_with(question + "\r\n")) << intro.Screen();
+  const int status = intro.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the run's own exit code";
+  ExpectOwnMode(intro);
+}
+
 }  // namespace
