@@ -5,7 +5,8 @@
 // backend answers for its own: the web page takes its options from its address.
 #pragma once
 
-// Reads the arguments. False when the program is to end at once with `exitCode`:
+// Main's first call: opens the standard streams that are closed (on /dev/null), then
+// reads the arguments. False when the program is to end at once with `exitCode`:
 // after --help or --version (0), or after an unknown argument (2, with the usage on
 // standard error).
 bool TakeCommandLine(int argc, char** argv, int* exitCode);

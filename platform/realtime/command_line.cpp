@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "platform/common/option_table.h"
+#include "platform/common/standard_streams.h"
 
 namespace realtime {
 
 namespace {
 
 bool fullscreen = false;
+bool waitAtEnd = false;
 
-constexpr const char* kUsageHead = R"(usage: emberfog [--fullscreen]
+constexpr const char* kUsageHead = R"(usage: emberfog [--fullscreen] [--wait-at-end]
 A 1990s-style demoscene intro by Corvexia. It asks for a sound card on this
 terminal, one key per question, then shows its scenes in a window to its music.
 
@@ -27,6 +29,9 @@ $XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
 std::vector<CommandOption> Options(bool* help, bool* version) {
   return {
       {"--fullscreen", "", "", "start in fullscreen", Sets(&fullscreen)},
+      {"--wait-at-end", "", "",
+       "after the last line, wait for a key (for a terminal that closes when the intro ends, as the desktop entry's does)",
+       Sets(&waitAtEnd)},
       {"--help", "-h", "", "this text, then exit", Sets(help), true},
       {"--version", "", "", "the version, then exit", Sets(version), true},
   };
@@ -39,10 +44,13 @@ std::string Usage(const std::vector<CommandOption>& options) {
 }  // namespace
 
 bool FullscreenRequested() { return fullscreen; }
+bool WaitAtEndRequested() { return waitAtEnd; }
 
 }  // namespace realtime
 
 bool TakeCommandLine(int argc, char** argv, int* exitCode) {
+  // The first call of main, before any file is opened.
+  OpenClosedStandardStreams();
   using namespace realtime;
   bool help = false, version = false;
   const std::vector<CommandOption> options = Options(&help, &version);

@@ -7,5 +7,7 @@ namespace realtime {
 
 // Whether the window opens in fullscreen (--fullscreen).
 bool FullscreenRequested();
+// Whether the program asks for a key before it ends (--wait-at-end).
+bool WaitAtEndRequested();
 
 }  // namespace realtime

@@ -9,6 +9,7 @@
 #include "platform/common/clock.h"
 #include "platform/realtime/command_line.h"
 #include "platform/realtime/display_loss.h"
+#include "platform/realtime/key_to_close.h"
 #include "platform/realtime/terminal_mode.h"
 #include "platform/realtime/window.h"
 
@@ -83,6 +84,7 @@ void BackendVideoModeChanging(uint8_t mode) {
 
 void BackendBeforeExit(int) {
   realtime::CloseWindow();
+  if (realtime::WaitAtEndRequested()) realtime::WaitForKeyToClose();
   realtime::LeaveRawMode();
 }
 

@@ -51,13 +51,38 @@ struct RunSetting {
   std::string path;  // PATH, where ffmpeg is looked for, when not empty
   bool fromDeletedFolder = false;
   bool boundByPermissions = false;  // root may write anywhere: then the tool runs as nobody
+  uint64_t fileSizeLimit = 0;       // bytes, when not 0: a disk that fills up
+  bool outputClosed = false;        // started with standard output closed
 };
 
-RunSetting Plainly() { return RunSetting{std::string(), false, false}; }
-RunSetting SearchingFfmpegIn(std::string path) { return RunSetting{std::move(path), false, false}; }
-RunSetting FromADeletedFolder() { return RunSetting{std::string(), true, false}; }
-RunSetting BoundByPermissions() { return RunSetting{std::string(), false, true}; }
+RunSetting Plainly() { return RunSetting{}; }
+RunSetting SearchingFfmpegIn(std::string path) {
+  RunSetting setting;
+  setting.path = std::move(path);
+  return setting;
+}
+RunSetting FromADeletedFolder() {
+  RunSetting setting;
+  setting.fromDeletedFolder = true;
+  return setting;
+}
+RunSetting BoundByPermissions() {
+  RunSetting setting;
+  setting.boundByPermissions = true;
+  return setting;
+}
+RunSetting FileSizeLimitedTo(uint64_t bytes) {
+  RunSetting setting;
+  setting.fileSizeLimit = bytes;
+  return setting;
+}
+RunSetting WithOutputClosed() {
+  RunSetting setting;
+  setting.outputClosed = true;
+  return setting;
+}
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
+constexpr const char* kPrlimit = "/usr/bin/prlimit";
 
 struct Frame {
   uint64_t retrace;
@@ -100,11 +125,18 @@ class CaptureRun : public ::testing::Test {
       fs::copy_file(EMBERFOG_CAPTURE, args[0], fs::copy_options::overwrite_existing);
       args.insert(args.begin(), {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
     }
+    if (setting.fileSizeLimit != 0) {
+      args.insert(args.begin(), {kPrlimit, "--fsize=" + std::to_string(setting.fileSizeLimit), "--"});
+    }
     const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (setting.outputClosed) {
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -421,6 +453,22 @@ TEST_F(CaptureRun, ASignalLeavesNoTemporaryFileAndNoFfmpegBehind) {
   }
 }
 
+TEST_F(CaptureRun, AStopStillEndsTheConsoleTextWithALineEnd) {
+  const ToolRun run = RunCapture({"--log", "console.txt", "--stop-frame", "3"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.output.ends_with("Testing free memory...OK\n")) << run.output;
+  EXPECT_EQ(ReadFile(folder / "console.txt"), run.output);
+}
+
+TEST_F(CaptureRun, AClosedStandardOutputIsNoOutputFile) {
+  // The first file opened would be descriptor 1 and receive the console text.
+  const ToolRun run = RunCapture({"--hashes", "hashes.txt", "--stop-frame", "3"}, WithOutputClosed());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string hashes = ReadFile(folder / "hashes.txt");
+  EXPECT_TRUE(hashes.starts_with("0 0:0 ")) << hashes;
+  EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 5) << "frames 0 to 3 and the audio:\n" << hashes;
+}
+
 TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
   constexpr int kUsage = 2, kFailure = 1, kNotZero = -2;
   // A stand-in for ffmpeg that gives up at once, listing the descriptors it was given.
@@ -475,11 +523,14 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
       {"a read-only folder", {"--log", "read-only/console.txt"}, BoundByPermissions(), kFailure, "console.txt: Permission denied"},
       {"a name too long", {"--hashes", std::string(300, 'n')}, Plainly(), kFailure, ": File name too long"},
       {"a loop in the path", {"--png-dir", "loop/frames"}, Plainly(), kFailure, "Too many levels of symbolic links"},
+      {"a file as the frames' folder", {"--png-dir", "kept.wav"}, Plainly(), kFailure, "kept.wav: not a folder"},
       {"a deleted current folder", {"--wav", "music.wav"}, FromADeletedFolder(), kFailure,
        "cannot write music.wav: the current folder cannot be found"},
       {"no data folder", {"--data", "nowhere"}, Plainly(), kFailure, "cannot use the data folder nowhere"},
       {"a full disk", {"--wav", "/dev/full", "--force", "--stop-frame", "10"}, Plainly(), kFailure,
        "cannot write /dev/full: No space left on device"},
+      {"a disk full in the middle of a picture", {"--frame", "300=cut.png", "--png-size", "960x720", "--stop-frame", "300"},
+       FileSizeLimitedTo(16384), kFailure, "cannot write " + (folder / "cut.png").string() + ": File too large"},
       {"a full disk under the video", {"--video", "/dev/full", "--force", "--stop-frame", "10"}, Plainly(), kFailure,
        "cannot write /dev/full: No space left on device"},
       {"no ffmpeg", {"--video", "v.mp4", "--hashes", "hashes.txt"}, SearchingFfmpegIn("/nonexistent"), kFailure,
@@ -493,6 +544,7 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
   };
   for (const Case& c : cases) {
     if (c.setting.boundByPermissions && ::geteuid() == 0 && !fs::exists(kSetpriv)) continue;
+    if (c.setting.fileSizeLimit != 0 && !fs::exists(kPrlimit)) continue;
     const ToolRun run = RunCapture(c.args, c.setting);
     if (c.exitCode == kNotZero) {
       EXPECT_NE(run.exitCode, 0) << c.name;
@@ -524,6 +576,7 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
   EXPECT_NE(log.find("fake ffmpeg gives up"), std::string::npos) << log;
   EXPECT_EQ(log.find("hashes.txt"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(folder / "v.mp4"));
+  EXPECT_FALSE(fs::exists(folder / "cut.png")) << "a picture not written whole is removed";
   EXPECT_FALSE(fs::exists(folder / "music.wav")) << "a run without music writes no WAV";
 
   const ToolRun help = RunCapture({"--help"});

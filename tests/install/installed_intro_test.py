@@ -1,14 +1,16 @@
-"""The intro as a user gets it, in two ways:
+"""The intro as a user gets it, in two ways, and taken away again:
 
-  prefix  cmake --install into a scratch prefix;
-  deb     the Debian package made by CPack, listed with dpkg-deb, checked by lintian
-          and unpacked with dpkg -x into a scratch root.
+  prefix     cmake --install into a scratch prefix;
+  deb        the Debian package made by CPack, listed with dpkg-deb, checked by lintian
+             and unpacked with dpkg -x into a scratch root;
+  uninstall  cmake --install into a scratch prefix, twice, cpack, then scripts/uninstall.
 
-Either way the installed capture tool runs from another folder without --data, finds
-its data files from its own place, and records the whole intro with the frame hashes
-of the golden table; the installed files are the ones a desktop and man expect.
+Either way of installing, the installed capture tool runs from another folder without
+--data, finds its data files from its own place, and records the whole intro with the
+frame hashes of the golden table; the installed files are the ones a desktop and man
+expect.
 
-usage: installed_intro_test.py prefix|deb BUILD_DIR GOLDEN_FRAMES VERSION"""
+usage: installed_intro_test.py prefix|deb|uninstall BUILD_DIR GOLDEN_FRAMES VERSION"""
 
 import os
 import shutil
@@ -82,7 +84,7 @@ def check_installed_files(root, program_dir, version):
     check(not result.stdout.strip(), f"desktop-file-validate: {result.stdout}")
     with open(desktop) as entry:
         lines = entry.read().splitlines()
-    for line in ("Exec=emberfog", "Icon=emberfog", "Terminal=true"):
+    for line in ("Exec=emberfog --wait-at-end", "Icon=emberfog", "Terminal=true"):
         check(line in lines, f"the desktop entry has no {line}")
     for size in (32, 64, 128, 256):
         icon = os.path.join(root, f"share/icons/hicolor/{size}x{size}/apps/emberfog.png")
@@ -138,10 +140,47 @@ def test_deb(build, golden, version, scratch):
           f"unpacked, {frames} frames recorded from another folder, {len(golden)} golden frames match")
 
 
+def tree(root):
+    """Every file and folder under `root`, a folder's name ending in "/"."""
+    entries = set()
+    for folder, folders, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        entries.update(os.path.normpath(os.path.join(relative, name)) + "/" for name in folders)
+        entries.update(os.path.normpath(os.path.join(relative, name)) for name in files)
+    return entries
+
+
+def test_uninstall(build, golden, version, scratch):
+    """The prefix already holds a folder the install uses and a file of another program.
+    A reinstall, then cpack, which rewrites CMake's own list of installed files with the
+    package's paths; the uninstall still takes away exactly what the installs put there."""
+    prefix = os.path.join(scratch, "prefix")
+    os.makedirs(os.path.join(prefix, "bin"))
+    os.makedirs(os.path.join(prefix, "share/applications"))
+    with open(os.path.join(prefix, "share/applications/other.desktop"), "w") as other:
+        other.write("[Desktop Entry]\n")
+    before = tree(prefix)
+    for _ in range(2):
+        run(["cmake", "--install", build, "--prefix", prefix])
+    installed = tree(prefix) - before
+    check("bin/emberfog" in installed and "share/emberfog/" in installed, f"installed {sorted(installed)}")
+    packages = os.path.join(scratch, "packages")
+    run(["cpack", "-G", "DEB", "-B", packages], cwd=build)
+    uninstall = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "uninstall")
+    run([uninstall, prefix])
+    after = tree(prefix)
+    check(after == before, f"left behind: {sorted(after - before)}; removed: {sorted(before - after)}")
+    debs = [name for name in os.listdir(packages) if name.endswith(".deb")]
+    check(len(debs) == 1, f"the package is gone: {os.listdir(packages)}")
+    print(f"{len(installed)} files and folders installed twice, {debs[0]} made, all of them removed "
+          f"and nothing else")
+
+
 def main(mode, build, golden_path, version):
     scratch = tempfile.mkdtemp(prefix=f"emberfog-installed-{mode}-")
     try:
-        {"prefix": test_prefix, "deb": test_deb}[mode](build, golden_frames(golden_path), version, scratch)
+        {"prefix": test_prefix, "deb": test_deb, "uninstall": test_uninstall}[mode](
+            build, golden_frames(golden_path), version, scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

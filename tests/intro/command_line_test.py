@@ -23,11 +23,11 @@ def check(condition, message):
 
 def check_answers(binary, version):
     cases = [
-        (["--help"], 0, "usage: emberfog [--fullscreen]\n", ""),
+        (["--help"], 0, "usage: emberfog [--fullscreen] [--wait-at-end]\n", ""),
         (["--version"], 0, f"emberfog {version}\n", ""),
         (["--fullscreen", "--version"], 0, f"emberfog {version}\n", ""),
-        (["--bogus"], 2, "", "emberfog: unknown option: --bogus\nusage: emberfog [--fullscreen]\n"),
-        (["extra"], 2, "", "emberfog: unknown option: extra\nusage: emberfog [--fullscreen]\n"),
+        (["--bogus"], 2, "", "emberfog: unknown option: --bogus\nusage: emberfog [--fullscreen] [--wait-at-end]\n"),
+        (["extra"], 2, "", "emberfog: unknown option: extra\nusage: emberfog [--fullscreen] [--wait-at-end]\n"),
     ]
     for args, code, output, errors in cases:
         # Standard input is a pipe with a key ready: an intro that started would take it.

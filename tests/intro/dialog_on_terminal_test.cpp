@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -176,6 +177,57 @@ TEST(IntroOnTerminal, AClosedOutputDropsTheTextAndTheRunGoesOn) {
   EXPECT_NE(shell.ScreenUntilClosed().find("intro ended: 1\r\n"), std::string::npos) << shell.Screen();
   EXPECT_EQ(shell.WaitForEnd(), 0);
   ExpectOwnMode(shell);
+}
+
+TEST(IntroOnTerminal, AClosedStandardStreamIsOpenOnDevNullBeforeAnyFile) {
+  // `emberfog 2>&-`: the first file opened would be descriptor 2 and take the errors.
+  const ScratchFolder folder("emberfog-closed");
+  std::ofstream("emberfog.dat").close();  // the data folder, so no other one is taken
+  TerminalLaunch launch = IntroIn(folder.Path());
+  launch.program = "/bin/sh";
+  launch.arguments = {"-c", "exec \"$0\" 2>&-", EMBERFOG_BINARY};
+  ProgramOnTerminal intro(launch);
+  ASSERT_TRUE(intro.Valid());
+  ASSERT_TRUE(intro.WaitUntilReading()) << intro.Screen();
+  const std::string standardError = "/proc/" + std::to_string(intro.Pid()) + "/fd/2";
+  char target[64] = {};
+  EXPECT_GT(::readlink(standardError.c_str(), target, sizeof target - 1), 0) << "descriptor 2 is closed";
+  EXPECT_STREQ(target, "/dev/null");
+  ASSERT_TRUE(intro.Type("5"));
+  const int status = intro.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the missing music ends the run";
+}
+
+// The process has not ended (it would be a zombie until waited for).
+bool StillRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string fields;
+  std::getline(stat, fields);
+  const size_t name = fields.rfind(')');
+  return name != std::string::npos && name + 2 < fields.size() && fields[name + 2] != 'Z';
+}
+
+TEST(IntroOnTerminal, WaitingAtTheEndKeepsTheLastLineUntilAKeyIsPressed) {
+  // The desktop entry's terminal closes as soon as the intro ends.
+  const ScratchFolder folder("emberfog-wait");
+  std::ofstream("emberfog.dat").close();  // the pictures are never read: the music is missing
+  TerminalLaunch launch = IntroIn(folder.Path());
+  launch.arguments = {"--wait-at-end"};
+  ProgramOnTerminal intro(launch);
+  ASSERT_TRUE(intro.Valid());
+  ASSERT_TRUE(intro.WaitUntilReading()) << intro.Screen();
+  ASSERT_TRUE(intro.Type("5x"));  // the "x" is typed ahead, before the question
+  const std::string question = "Press any key to close.";
+  const std::string lastLines = AsTerminalShowsIt("5\n" + AfterDialogIn(folder.Path()) + question);
+  EXPECT_TRUE(intro.ScreenUntil(lastLines).ends_with(lastLines)) << intro.Screen();
+  ::usleep(300000);
+  EXPECT_TRUE(StillRunning(intro.Pid())) << "a key typed before the question answered it";
+  EXPECT_TRUE(intro.Raw()) << "the question waits for one key, not a line";
+  ASSERT_TRUE(intro.Type("k"));
+  EXPECT_TRUE(intro.ScreenUntilClosed().ends_with(question + "\r\n")) << intro.Screen();
+  const int status = intro.WaitForEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the run's own exit code";
+  ExpectOwnMode(intro);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/capture/capture_session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -73,6 +75,10 @@ std::string LastLine(const std::string& text) {
   const size_t start = newline == std::string::npos ? 0 : newline + 1;
   return text.substr(start, end + 1 - start);
 }
+
+// A run stopped in the middle of the graphics leaves the console just after "OK"; its
+// text is closed with a line end, so that what follows starts a line of its own.
+bool ConsoleLineOpen() { return !session->log.empty() && session->log.back() != '\n'; }
 
 // The last step of every end: the temporaries go, and a failure has its one line.
 [[noreturn]] void Conclude(int code) {
@@ -229,6 +235,7 @@ void FinishCapture(int code) {
   if (s.ending) return;
   s.ending = true;
   s.progress->Finish();
+  if (ConsoleLineOpen()) ConsoleWrite("\n");
   FinishOutputs(code);
   Conclude(code);
 }
@@ -244,6 +251,10 @@ void EndCaptureWithFailure(const std::string& what) {
   }
   Fail(what);
   session->ending = true;
+  // The console log is not written on this way out: the terminal alone gets the line end.
+  if (ConsoleLineOpen()) {
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
+  }
   Conclude(kExitFailure);
 }
 
@@ -298,7 +309,7 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
     }
     UseOnlyDataFolder(o.dataFolder);
   }
-  s.progress = std::make_unique<Progress>(!o.quiet);
+  s.progress = std::make_unique<Progress>(o);
 
   offline::SetConsoleKeys(o.dialogKeys);
   if (o.escapeFrame) offline::ScheduleScanCode(*o.escapeFrame, kScanEscapePress);

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "driver/intro.h"
+#include "platform/common/standard_streams.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_session.h"
 #include "tools/capture/temporaries.h"
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
   temporaries::CatchEndingSignals();
   try {
     CaptureOptions options;

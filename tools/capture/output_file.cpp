@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/capture/temporaries.h"
+
 namespace {
 
 constexpr size_t kPieceBytes = 1 << 16;
@@ -86,9 +88,16 @@ bool OutputFile::Fail(int error) {
 bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, bool overwrite,
                   std::string& error) {
   OutputFile file;
-  if (file.Create(path, overwrite) && file.Write(bytes.data(), bytes.size()) && file.Close()) {
-    return true;
+  if (!file.Create(path, overwrite)) {
+    error = file.Error();
+    return false;
   }
-  error = file.Error();
-  return false;
+  // A file cut short (a full disk) is of no use: until it is whole, it is a temporary.
+  if (file.Made()) temporaries::AddFile(path);
+  if (!file.Write(bytes.data(), bytes.size()) || !file.Close()) {
+    error = file.Error();
+    return false;
+  }
+  temporaries::KeepFile(path);
+  return true;
 }

@@ -38,6 +38,7 @@ class OutputFile {
   std::vector<uint8_t> pending_;
 };
 
-// The whole of a new file (or of one overwritten, when `overwrite`).
+// The whole of a new file (or of one overwritten, when `overwrite`). A file made here
+// and not written whole is removed at the run's end, as the temporaries are.
 bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, bool overwrite,
                   std::string& error);

@@ -109,12 +109,17 @@ bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool over
     if (slash == std::string::npos) break;
   }
   struct stat status;
-  if (::stat(folder.c_str(), &status) != 0 || ::access(folder.c_str(), W_OK | X_OK) != 0) {
+  if (::stat(folder.c_str(), &status) != 0) {
     error = CannotWrite(folder, errno);
     return false;
   }
+  // Before the access check: a file's missing x bit would read as "Permission denied".
   if (!S_ISDIR(status.st_mode)) {
-    error = CannotWrite(folder, ENOTDIR);
+    error = "cannot write " + folder + ": not a folder";
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = CannotWrite(folder, errno);
     return false;
   }
   if (overwrite) return true;

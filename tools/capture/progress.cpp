@@ -8,13 +8,26 @@
 namespace {
 
 // The intro ends at row 63 of order position 14.
-constexpr double kRowsInIntro = 15 * 64;
+constexpr uint32_t kIntroLastRow = 14 * 64 + 63;
 constexpr int kBarWidth = 30;
 
 }  // namespace
 
-Progress::Progress(bool enabled)
-    : enabled_(enabled && ::isatty(STDERR_FILENO)),
+double FractionDone(const CaptureOptions& options, uint64_t frame, uint16_t position, uint16_t row) {
+  uint32_t lastRow = kIntroLastRow;
+  if (options.stopPosition) {
+    const auto [stopPosition, stopRow] = *options.stopPosition;
+    lastRow = std::min(lastRow, uint32_t(stopPosition) * 64 + stopRow);
+  }
+  const double byMusic = lastRow == 0 ? 1 : (uint32_t(position) * 64 + row) / double(lastRow);
+  const uint64_t lastFrame = LastPossibleFrame(options);
+  const double byFrames = lastFrame == 0 ? 1 : double(frame) / double(lastFrame);
+  return std::clamp(std::max(byMusic, byFrames), 0.0, 1.0);
+}
+
+Progress::Progress(const CaptureOptions& options)
+    : options_(options),
+      enabled_(!options.quiet && ::isatty(STDERR_FILENO)),
       start_(std::chrono::steady_clock::now()),
       lastDrawn_(start_) {}
 
@@ -23,7 +36,7 @@ void Progress::Update(uint64_t frame, uint16_t position, uint16_t row) {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastDrawn_ < std::chrono::milliseconds(100)) return;
   lastDrawn_ = now;
-  const double done = std::clamp((position * 64 + row) / kRowsInIntro, 0.0, 1.0);
+  const double done = FractionDone(options_, frame, position, row);
   const double elapsed = std::chrono::duration<double>(now - start_).count();
   const double left = done > 0.01 ? elapsed * (1 - done) / done : 0;
   const int filled = int(done * kBarWidth);
