@@ -27,7 +27,8 @@ TEST(CaptureProgress, CountsTowardsTheEndThatComesFirst) {
     for (const char* arg : c.args) argv.push_back(const_cast<char*>(arg));
     CaptureOptions options;
     std::string error;
-    ASSERT_TRUE(ParseCaptureOptions(int(argv.size()), argv.data(), options, error)) << c.name << ": " << error;
+    ASSERT_EQ(ParseCaptureOptions(int(argv.size()), argv.data(), options, error), CaptureRequest::kCapture)
+        << c.name << ": " << error;
     EXPECT_NEAR(FractionDone(options, c.frame, c.position, c.row), c.done, 0.001) << c.name;
   }
 }

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "music/cues.h"
+
 namespace {
 
-// The intro ends at row 63 of order position 14.
-constexpr uint32_t kIntroLastRow = 14 * 64 + 63;
+// Rows counted as if every position had 64: near enough for a progress bar.
+constexpr uint32_t kIntroLastRow = kIntroEndCue.position * 64 + kIntroEndCue.row;
 constexpr int kBarWidth = 30;
 
 }  // namespace
