@@ -31,6 +31,8 @@ let videoMode = kTextMode;
 let running = false;
 let consoleKeys = [];
 let scanCodes = [];
+// Why a data file is missing, by its name, as the page's fetch of it ended.
+let fetchFailures = new Map();
 const audio = new AudioOutput();
 
 // What the page shows of itself, for a test or an embedding page. With ?record,
@@ -64,6 +66,8 @@ const page = {
   },
   setVideoMode: showMode,
   writeText(bytes) { textScreen.write(bytes); },
+  dataFolderAddress() { return new URL('.', document.baseURI).href; },
+  fetchFailure(name) { return fetchFailures.get(name) ?? ''; },
   takeConsoleKey() { return consoleKeys.length > 0 ? consoleKeys.shift() : -1; },
   takeScanCode() { return scanCodes.length > 0 ? scanCodes.shift() : -1; },
   ended(code) {
@@ -79,18 +83,22 @@ const page = {
 
 function say(text) { statusLine.textContent = text; }
 
+// The file's bytes, or null with the reason noted for the program's line.
 async function fetchFile(name) {
   try {
     const response = await fetch(name, { cache: 'no-cache' });
-    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
-  } catch {
-    return null;
+    if (response.ok) return new Uint8Array(await response.arrayBuffer());
+    fetchFailures.set(name, `${response.status} ${response.statusText}`.trim());
+  } catch (error) {
+    fetchFailures.set(name, `could not be fetched (${error.message})`);
   }
+  return null;
 }
 
 // A missing file stays missing: the program says so as on the PC.
 async function start() {
   againButton.hidden = true;
+  fetchFailures = new Map();
   state.ended = false;
   state.exitCode = null;
   state.runs += 1;

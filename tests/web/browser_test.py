@@ -12,8 +12,8 @@ capture's frame; every frame up to the first cue one of the capture's; the audio
 context running and taking samples, through the AudioWorklet and the ScriptProcessor;
 Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
 to the capture's at its retrace, the golden ones of every scene among them, and the
-farewell at the end of the music. And a missing and a broken data file, each ending
-with the native program's line."""
+farewell at the end of the music. And missing and broken data files, each ending
+with the native program's line, naming the address the page fetched from."""
 import argparse
 import os
 import re
@@ -273,18 +273,19 @@ def report_console(browser):
             print("  console:", line)
 
 
-def same_folder(line):
-    """The line with the folder a file was looked for in left out: the page's files lie
-    in its own folder, the capture's in a scratch folder."""
-    return re.sub(r"\(looked for in [^)]*\)", "(looked for in ...)", line)
+def as_fetched(line, url):
+    """The capture's line for a file missing from its folder, as the page says it of a
+    file its server answered 404 for."""
+    return re.sub(r"\(looked for in [^)]*\): not found$", f"(looked for in {url}): 404 Not Found", line)
 
 
 def broken_file_runs(site, capture, data_dir):
-    """A missing module and a cut picture file, against the capture's end on the same."""
+    """Missing and broken data files, against the capture's end on the same."""
     with open(os.path.join(data_dir, "emberfog.dat"), "rb") as f:
         pictures = f.read()
     cases = [
         ("emberfog.s3m missing", {"emberfog.s3m": None}),
+        ("emberfog.dat missing", {"emberfog.dat": None}),
         ("emberfog.dat cut short", {"emberfog.dat": pictures[:len(pictures) // 2]}),
     ]
     for what, changes in cases:
@@ -294,16 +295,16 @@ def broken_file_runs(site, capture, data_dir):
                 if content is not None:
                     with open(os.path.join(folder, name), "wb") as f:
                         f.write(content)
-            expected = same_folder(nonblank(capture.console_lines(data_dir=folder))[-1])
+            expected = as_fetched(nonblank(capture.console_lines(data_dir=folder))[-1], site.url)
         site.hidden = {name for name, content in changes.items() if content is None}
         site.replaced = {name: content for name, content in changes.items() if content is not None}
         browser = Browser()
         try:
             browser.open(site.url + "?keys=" + DIALOG_KEYS)
             browser.wait_for("emberfog.ended", 60, f"the end with {what}")
-            shown = [same_folder(line) for line in nonblank(page_lines(browser))]
-            check(bool(shown) and shown[-1] == expected,
-                  f"{what}: the text screen ends with {expected!r}" + ("" if shown and shown[-1] == expected else f"; page: {shown[-1:]}"))
+            shown = nonblank(page_lines(browser))
+            check(bool(shown) and shown[-1] == expected, f"{what}: the text screen ends with {expected!r}"
+                  + ("" if shown and shown[-1] == expected else f"; page: {shown[-1:]}"))
         finally:
             browser.close()
             site.hidden = set()
