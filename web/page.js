@@ -150,6 +150,13 @@ function userGesture() {
   if (audio.context !== null && audio.context.state === 'suspended') audio.context.resume();
 }
 
+// Keys the browser keeps: with Ctrl, Alt or Meta (but AltGr, which types characters),
+// and the function keys (F5 reloads, F12 opens the developer tools...).
+function browserShortcut(event) {
+  if (event.getModifierState('AltGraph')) return false;
+  return event.ctrlKey || event.altKey || event.metaKey || /^F[0-9]+$/.test(event.code);
+}
+
 document.addEventListener('keydown', (event) => {
   userGesture();
   if (event.code === 'F11' || (event.altKey && event.code === 'Enter')) {
@@ -159,17 +166,18 @@ document.addEventListener('keydown', (event) => {
   }
   if (!running || event.target === againButton) return;
   if (videoMode === kGraphicsMode) {
+    // The keyboard controller sees every key; the intro acts on Escape alone.
     scanCodes.push(...setOneBytes(event.code, true));
-    event.preventDefault();
+    if (event.code === 'Escape') event.preventDefault();
     return;
   }
-  if (event.repeat) return;
+  if (event.repeat || browserShortcut(event)) return;
   const character = consoleCharacter(event);
   if (character !== null) {
     consoleKeys.push(character);
   } else {
     const bytes = setOneBytes(event.code, true);
-    if (bytes.length === 0 || event.key === 'Shift' || event.key === 'Control' || event.key === 'Alt') return;
+    if (bytes.length === 0 || event.key === 'Shift') return;
     consoleKeys.push(0, bytes[bytes.length - 1]);
   }
   event.preventDefault();
@@ -190,7 +198,7 @@ function draw(now) {
 
 (async () => {
   const font = await fetchFile('font.bin');
-  textScreen = new TextScreen(textCanvas, font ?? new Uint8Array(4096));
+  textScreen = new TextScreen(textCanvas, font ?? new Uint8Array());
   requestAnimationFrame(draw);
   await start();
 })();

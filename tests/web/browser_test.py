@@ -15,6 +15,7 @@ to the capture's at its retrace, the golden ones of every scene among them, and 
 farewell at the end of the music. And missing and broken data files, each ending
 with the native program's line, naming the address the page fetched from."""
 import argparse
+import json
 import os
 import re
 import subprocess
@@ -28,9 +29,19 @@ from chromium import Browser, Site
 
 GRAPHICS_MODE = 0x13
 TEXT_MODE = 0x03
-# The dialog's answers as typed: Sound Blaster, 44,100 Hz, no surround, 16-bit, the
-# default port; the capture's own default answers.
+# The dialog's answers given in the address: Sound Blaster, 44,100 Hz, no surround,
+# 16-bit, the default port; the capture's own default answers.
 DIALOG_KEYS = "45nyy"
+# The same answers given by a visitor, with a control key for no surround, echoed as the
+# terminal shows it: typed Escape ("←"), or the Enter button tapped ("♪").
+TYPED_KEYS = "45\x1byy"
+TAPPED_KEYS = "45\ryy"
+# Keys the browser keeps for itself, as keydown event properties.
+BROWSER_SHORTCUTS = {
+    "Ctrl+L": {"key": "l", "code": "KeyL", "ctrlKey": True},
+    "Ctrl+T": {"key": "t", "code": "KeyT", "ctrlKey": True},
+    "F5": {"key": "F5", "code": "F5"},
+}
 # On the wall clock, when the browser wakes the page late for a retrace, that retrace
 # is skipped and the scene's next frame comes a retrace later (as in the window); and
 # the cues come from the sound being heard. Until the first cue that changes the
@@ -91,7 +102,7 @@ class Capture:
 
 def screen_lines(text):
     """The console text as the page's text screen shows it after the last clear."""
-    text = text.decode("latin-1")
+    text = text.decode("utf-8")
     text = text.split("\x1b[H\x1b[2J")[-1]
     return [line.rstrip() for line in text.split("\n")]
 
@@ -127,22 +138,44 @@ def wait_for_text(browser, fragment, timeout):
                             f"{fragment!r} on the text screen")
 
 
-def answer_dialog_with_keys(browser, capture, screenshot):
-    wait_for_text(browser, "Option:", 30)
-    for i, key in enumerate(DIALOG_KEYS):
-        if screenshot and i == len(DIALOG_KEYS) - 1:
-            browser.screenshot(screenshot)
-            print(f"      screenshot: {screenshot}")
-        browser.type_character(key)
-        time.sleep(0.2)
+def check_shortcuts_left(browser, where):
+    """No browser shortcut's keydown is taken by the page (its default prevented)."""
+    taken = []
+    for name, properties in BROWSER_SHORTCUTS.items():
+        event = json.dumps(dict(properties, bubbles=True, cancelable=True))
+        if not browser.evaluate(f"document.dispatchEvent(new KeyboardEvent('keydown', {event}))"):
+            taken.append(name)
+    check(not taken, f"in the {where} the browser's shortcuts ({', '.join(BROWSER_SHORTCUTS)}) are left to it"
+          + (f"; taken: {', '.join(taken)}" if taken else ""))
+
+
+def check_dialog_text(browser, capture, keys, how):
+    """The text screen, once the graphics begin, as the capture's console with the same
+    answers: every echo as the terminal shows it, one cell a character."""
     browser.wait_for(f"emberfog.videoMode() === {GRAPHICS_MODE}", 30, "the graphics")
-    expected = capture.console_lines(extra=["--stop-frame", "0"])
+    expected = capture.console_lines(extra=["--keys", keys, "--stop-frame", "0"])
     expected = expected[:expected.index("Testing free memory...OK") + 1]
     shown = page_lines(browser)
     shown = shown[:len(expected)]
-    check(shown == expected, "the dialog answered by key events, its text screen as the capture's console")
+    check(shown == expected, f"the dialog answered by {how}, its text screen as the capture's console")
     if shown != expected:
         print("  page:    ", shown, "\n  capture: ", expected)
+
+
+def answer_dialog_with_keys(browser, capture, screenshot):
+    wait_for_text(browser, "Option:", 30)
+    check_shortcuts_left(browser, "dialog")
+    for i, key in enumerate(TYPED_KEYS):
+        if screenshot and i == len(TYPED_KEYS) - 1:
+            browser.screenshot(screenshot)
+            print(f"      screenshot: {screenshot}")
+        if key == "\x1b":
+            browser.press("Escape", "Escape", key_code=27)
+        else:
+            browser.type_character(key)
+        time.sleep(0.2)
+    check_dialog_text(browser, capture, TYPED_KEYS, "key events")
+    check_shortcuts_left(browser, "graphics")
 
 
 def canvas_rgb(browser):
