@@ -22,12 +22,16 @@ const screenCanvas = document.getElementById('screen');
 const textCanvas = document.getElementById('text');
 const againButton = document.getElementById('again');
 const fullscreenButton = document.getElementById('fullscreen');
+const answerKeys = document.getElementById('answers');
 const statusLine = document.getElementById('status');
 const screenContext = screenCanvas.getContext('2d');
 const screenImage = screenContext.createImageData(320, 200);
 
 let textScreen = null;
 let videoMode = kTextMode;
+let graphicsShown = false;
+// A touch screen has no keys for the dialog: it gets buttons that type them.
+let touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
 let running = false;
 let consoleKeys = [];
 let scanCodes = [];
@@ -49,9 +53,16 @@ window.emberfog = state;
 
 function showMode(mode) {
   videoMode = mode;
+  if (mode === kGraphicsMode) graphicsShown = true;
   screenCanvas.hidden = mode !== kGraphicsMode;
   textCanvas.hidden = mode === kGraphicsMode;
   if (mode === kTextMode) textScreen.clear();
+  showAnswerKeys();
+}
+
+// The answer buttons stand while the dialog may ask: in text mode, before the graphics.
+function showAnswerKeys() {
+  answerKeys.hidden = !(touchScreen && running && videoMode === kTextMode && !graphicsShown);
 }
 
 const page = {
@@ -72,6 +83,7 @@ const page = {
   takeScanCode() { return scanCodes.length > 0 ? scanCodes.shift() : -1; },
   ended(code) {
     running = false;
+    showAnswerKeys();
     state.ended = true;
     state.exitCode = code;
     againButton.hidden = false;
@@ -104,6 +116,7 @@ async function start() {
   state.runs += 1;
   state.frames = [];
   state.lastRetrace = -1;
+  graphicsShown = false;
   showMode(kTextMode);
   consoleKeys = scriptedKeys === null ? [] : Array.from(scriptedKeys, (c) => c.charCodeAt(0) & 0xff);
   scanCodes = [];
@@ -120,6 +133,7 @@ async function start() {
     if (files[i] !== null) program.FS.writeFile(name, files[i]);
   });
   running = true;
+  showAnswerKeys();
   try {
     program.callMain([]);
   } catch (error) {
@@ -144,7 +158,8 @@ function toggleFullscreen() {
   else stage.requestFullscreen().catch(() => {});
 }
 
-// Any key or click lets the browser start the sound: the first readies the output.
+// Any key, click or tap lets the browser start the sound: the first readies the output.
+// (A tap counts as it ends, a click as it begins.)
 function userGesture() {
   audio.prepare();
   if (audio.context !== null && audio.context.state === 'suspended') audio.context.resume();
@@ -186,13 +201,28 @@ document.addEventListener('keyup', (event) => {
   if (running && videoMode === kGraphicsMode) scanCodes.push(...setOneBytes(event.code, false));
 });
 document.addEventListener('pointerdown', userGesture);
+document.addEventListener('pointerup', (event) => {
+  if (event.pointerType === 'mouse') return;
+  if (!touchScreen) {
+    touchScreen = true;
+    showAnswerKeys();
+  }
+  userGesture();
+});
+// The answer buttons type their key, as the keyboard would.
+answerKeys.addEventListener('click', (event) => {
+  const key = event.target.closest('button')?.dataset.key;
+  if (key === undefined || !running || videoMode !== kTextMode) return;
+  userGesture();
+  consoleKeys.push(Number(key));
+});
 fullscreenButton.addEventListener('click', toggleFullscreen);
 againButton.addEventListener('click', () => start());
 
 function draw(now) {
   textScreen.draw(now);
   const suspended = running && audio.context !== null && audio.context.state === 'suspended';
-  say(suspended ? 'Press a key or click to start the sound.' : '');
+  say(suspended ? 'Press a key, click or tap to start the sound.' : '');
   requestAnimationFrame(draw);
 }
 

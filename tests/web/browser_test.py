@@ -7,7 +7,8 @@ With --screenshots, DIR/text-screen.png shows the dialog before its last answer 
 DIR/page.png the spray.
 
 On the wall clock, as a visitor sees it: the sound dialog answered by real key events
-and the text screen read back; the canvas at the end of the opening fade equal to the
+(Escape among them) and the text screen read back, the browser's shortcuts left to the
+browser; on a touch screen, the dialog answered by taps; the canvas at the end of the opening fade equal to the
 capture's frame; every frame up to the first cue one of the capture's; the audio
 context running and taking samples, through the AudioWorklet and the ScriptProcessor;
 Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
@@ -271,6 +272,28 @@ def wall_clock_run(site, capture, screenshot):
         browser.close()
 
 
+def touch_run(site, capture):
+    """On a touch screen, with no keyboard: the dialog answered by taps."""
+    browser = Browser()
+    try:
+        browser.emulate_touch_screen()
+        browser.open(site.url)
+        wait_for_text(browser, "Option:", 30)
+        offered = browser.evaluate("!!document.getElementById('answers') && !document.getElementById('answers').hidden")
+        if not check(offered, "on a touch screen the dialog offers its answers as buttons"):
+            return
+        for key in TAPPED_KEYS:
+            x, y = browser.evaluate(
+                f"(() => {{ const r = document.querySelector('#answers [data-key=\"{ord(key)}\"]')"
+                ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+            browser.tap(x, y)
+            time.sleep(0.2)
+        check_dialog_text(browser, capture, TAPPED_KEYS, "taps")
+        check(browser.evaluate("document.getElementById('answers').hidden"), "the answer buttons go with the dialog")
+    finally:
+        browser.close()
+
+
 def exact_run(site, capture, golden, screenshot):
     """On the capture's clock to the end of the music."""
     browser = Browser()
@@ -357,6 +380,7 @@ def main():
     try:
         golden = golden_table(args.golden)
         broken_file_runs(site, capture, data_dir)
+        touch_run(site, capture)
         script_processor_run(site)
         shots = args.screenshots
         wall_clock_run(site, capture, shots and os.path.join(shots, "text-screen.png"))
