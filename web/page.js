@@ -216,7 +216,11 @@ answerKeys.addEventListener('click', (event) => {
   userGesture();
   consoleKeys.push(Number(key));
 });
-fullscreenButton.addEventListener('click', toggleFullscreen);
+// The button gives its focus back: Enter or Space in the graphics would press it again.
+fullscreenButton.addEventListener('click', () => {
+  fullscreenButton.blur();
+  toggleFullscreen();
+});
 againButton.addEventListener('click', () => start());
 
 function draw(now) {
