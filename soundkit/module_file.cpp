@@ -58,7 +58,7 @@ bool PatternFits(const std::vector<uint8_t>& bytes, size_t at) {
 }  // namespace
 
 const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, const char** reason) {
-  const int fd = OpenRegularFile(DataFilePath(fileName).c_str(), reason);
+  const int fd = OpenNamedFile(fileName, reason);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "File does not exist";
     if (errno == EACCES || errno == EPERM) return "Access denied";

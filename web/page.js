@@ -22,15 +22,21 @@ const screenCanvas = document.getElementById('screen');
 const textCanvas = document.getElementById('text');
 const againButton = document.getElementById('again');
 const fullscreenButton = document.getElementById('fullscreen');
+const answerKeys = document.getElementById('answers');
 const statusLine = document.getElementById('status');
 const screenContext = screenCanvas.getContext('2d');
 const screenImage = screenContext.createImageData(320, 200);
 
 let textScreen = null;
 let videoMode = kTextMode;
+let graphicsShown = false;
+// A touch screen has no keys for the dialog: it gets buttons that type them.
+let touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
 let running = false;
 let consoleKeys = [];
 let scanCodes = [];
+// Why a data file is missing, by its name, as the page's fetch of it ended.
+let fetchFailures = new Map();
 const audio = new AudioOutput();
 
 // What the page shows of itself, for a test or an embedding page. With ?record,
@@ -47,9 +53,16 @@ window.emberfog = state;
 
 function showMode(mode) {
   videoMode = mode;
+  if (mode === kGraphicsMode) graphicsShown = true;
   screenCanvas.hidden = mode !== kGraphicsMode;
   textCanvas.hidden = mode === kGraphicsMode;
   if (mode === kTextMode) textScreen.clear();
+  showAnswerKeys();
+}
+
+// The answer buttons stand while the dialog may ask: in text mode, before the graphics.
+function showAnswerKeys() {
+  answerKeys.hidden = !(touchScreen && running && videoMode === kTextMode && !graphicsShown);
 }
 
 const page = {
@@ -64,10 +77,13 @@ const page = {
   },
   setVideoMode: showMode,
   writeText(bytes) { textScreen.write(bytes); },
+  dataFolderAddress() { return new URL('.', document.baseURI).href; },
+  fetchFailure(name) { return fetchFailures.get(name) ?? ''; },
   takeConsoleKey() { return consoleKeys.length > 0 ? consoleKeys.shift() : -1; },
   takeScanCode() { return scanCodes.length > 0 ? scanCodes.shift() : -1; },
   ended(code) {
     running = false;
+    showAnswerKeys();
     state.ended = true;
     state.exitCode = code;
     againButton.hidden = false;
@@ -79,23 +95,28 @@ const page = {
 
 function say(text) { statusLine.textContent = text; }
 
+// The file's bytes, or null with the reason noted for the program's line.
 async function fetchFile(name) {
   try {
     const response = await fetch(name, { cache: 'no-cache' });
-    return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
-  } catch {
-    return null;
+    if (response.ok) return new Uint8Array(await response.arrayBuffer());
+    fetchFailures.set(name, `${response.status} ${response.statusText}`.trim());
+  } catch (error) {
+    fetchFailures.set(name, `could not be fetched (${error.message})`);
   }
+  return null;
 }
 
 // A missing file stays missing: the program says so as on the PC.
 async function start() {
   againButton.hidden = true;
+  fetchFailures = new Map();
   state.ended = false;
   state.exitCode = null;
   state.runs += 1;
   state.frames = [];
   state.lastRetrace = -1;
+  graphicsShown = false;
   showMode(kTextMode);
   consoleKeys = scriptedKeys === null ? [] : Array.from(scriptedKeys, (c) => c.charCodeAt(0) & 0xff);
   scanCodes = [];
@@ -112,6 +133,7 @@ async function start() {
     if (files[i] !== null) program.FS.writeFile(name, files[i]);
   });
   running = true;
+  showAnswerKeys();
   try {
     program.callMain([]);
   } catch (error) {
@@ -136,10 +158,18 @@ function toggleFullscreen() {
   else stage.requestFullscreen().catch(() => {});
 }
 
-// Any key or click lets the browser start the sound: the first readies the output.
+// Any key, click or tap lets the browser start the sound: the first readies the output.
+// (A tap counts as it ends, a click as it begins.)
 function userGesture() {
   audio.prepare();
   if (audio.context !== null && audio.context.state === 'suspended') audio.context.resume();
+}
+
+// Keys the browser keeps: with Ctrl, Alt or Meta (but AltGr, which types characters),
+// and the function keys (F5 reloads, F12 opens the developer tools...).
+function browserShortcut(event) {
+  if (event.getModifierState('AltGraph')) return false;
+  return event.ctrlKey || event.altKey || event.metaKey || /^F[0-9]+$/.test(event.code);
 }
 
 document.addEventListener('keydown', (event) => {
@@ -151,17 +181,18 @@ document.addEventListener('keydown', (event) => {
   }
   if (!running || event.target === againButton) return;
   if (videoMode === kGraphicsMode) {
+    // The keyboard controller sees every key; the intro acts on Escape alone.
     scanCodes.push(...setOneBytes(event.code, true));
-    event.preventDefault();
+    if (event.code === 'Escape') event.preventDefault();
     return;
   }
-  if (event.repeat) return;
+  if (event.repeat || browserShortcut(event)) return;
   const character = consoleCharacter(event);
   if (character !== null) {
     consoleKeys.push(character);
   } else {
     const bytes = setOneBytes(event.code, true);
-    if (bytes.length === 0 || event.key === 'Shift' || event.key === 'Control' || event.key === 'Alt') return;
+    if (bytes.length === 0 || event.key === 'Shift') return;
     consoleKeys.push(0, bytes[bytes.length - 1]);
   }
   event.preventDefault();
@@ -170,19 +201,38 @@ document.addEventListener('keyup', (event) => {
   if (running && videoMode === kGraphicsMode) scanCodes.push(...setOneBytes(event.code, false));
 });
 document.addEventListener('pointerdown', userGesture);
-fullscreenButton.addEventListener('click', toggleFullscreen);
+document.addEventListener('pointerup', (event) => {
+  if (event.pointerType === 'mouse') return;
+  if (!touchScreen) {
+    touchScreen = true;
+    showAnswerKeys();
+  }
+  userGesture();
+});
+// The answer buttons type their key, as the keyboard would.
+answerKeys.addEventListener('click', (event) => {
+  const key = event.target.closest('button')?.dataset.key;
+  if (key === undefined || !running || videoMode !== kTextMode) return;
+  userGesture();
+  consoleKeys.push(Number(key));
+});
+// The button gives its focus back: Enter or Space in the graphics would press it again.
+fullscreenButton.addEventListener('click', () => {
+  fullscreenButton.blur();
+  toggleFullscreen();
+});
 againButton.addEventListener('click', () => start());
 
 function draw(now) {
   textScreen.draw(now);
   const suspended = running && audio.context !== null && audio.context.state === 'suspended';
-  say(suspended ? 'Press a key or click to start the sound.' : '');
+  say(suspended ? 'Press a key, click or tap to start the sound.' : '');
   requestAnimationFrame(draw);
 }
 
 (async () => {
   const font = await fetchFile('font.bin');
-  textScreen = new TextScreen(textCanvas, font ?? new Uint8Array(4096));
+  textScreen = new TextScreen(textCanvas, font ?? new Uint8Array());
   requestAnimationFrame(draw);
   await start();
 })();

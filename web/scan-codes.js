@@ -38,7 +38,6 @@ export function setOneBytes(code, pressed) {
 export function consoleCharacter(event) {
   if (event.key.length === 1) {
     const code = event.key.charCodeAt(0);
-    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) return code & 0x1f;
     return code < 256 ? code : null;
   }
   const named = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };

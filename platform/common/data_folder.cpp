@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/common/regular_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,6 +120,10 @@ std::string DataFilePath(const char* name) {
     if (Holds(candidate, name)) return (fs::path(candidate) / name).string();
   }
   return std::string();
+}
+
+int OpenNamedFile(const char* name, const char** reason) {
+  return OpenRegularFile(DataFilePath(name).c_str(), reason);
 }
 
 std::string LookedForIn(const char* name) {

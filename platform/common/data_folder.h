@@ -2,6 +2,10 @@
 // is told at DataFolderCandidates in data_folder.cpp), all taken from one folder, the
 // first that holds the first of them. The folder is chosen at the first open of any
 // data file and kept for the run.
+//
+// The web page has no folders to search: its backend answers OpenNamedFile and
+// LookedForIn itself, with the files the page fetched and the address it fetched them
+// from.
 #pragma once
 
 #include <string>
@@ -19,6 +23,9 @@ void UseOnlyDataFolder(const std::string& folder);
 // first data file, each file is taken from the first folder that holds it. Empty when
 // no folder holds the file: opening the empty path fails as a missing file does.
 std::string DataFilePath(const char* name);
+
+// Opens `name` for reading, at DataFilePath's path, as OpenRegularFile does.
+int OpenNamedFile(const char* name, const char** reason);
 
 // Where a file of that name is looked for: for a data file, the data folder, or when
 // no folder holds the first data file the folders searched ("/home/ann, /usr/bin,

@@ -21,8 +21,7 @@ int Descriptor(uint16_t handle) { return int(handle) - kHandleBias; }
 }  // namespace
 
 bool DosOpenFile(const char* name, uint16_t* handle) {
-  const std::string path = DataFilePath(name);
-  const int fd = OpenRegularFile(path.c_str(), &lastFileError);
+  const int fd = OpenNamedFile(name, &lastFileError);
   if (fd < 0) return false;
   if (fd + kHandleBias > 0xFFFF) {
     ::close(fd);

@@ -19,6 +19,12 @@ EM_JS(void, PageWriteText, (const char* text, int length), {
 EM_JS(int, PageTakeConsoleKey, (), { return Module.page.takeConsoleKey(); });
 EM_JS(int, PageTakeScanCode, (), { return Module.page.takeScanCode(); });
 EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
+EM_JS(void, PageDataFolderAddress, (char* out, int size), {
+  stringToUTF8(Module.page.dataFolderAddress(), out, size);
+});
+EM_JS(void, PageFetchFailure, (const char* name, char* out, int size), {
+  stringToUTF8(Module.page.fetchFailure(UTF8ToString(name)), out, size);
+});
 EM_JS(int, PageAudioAvailable, (), { return Module.page.audio.available() ? 1 : 0; });
 EM_JS(int, PageAudioOpen, (int rate, int channels), {
   return Module.page.audio.open(rate, channels) ? 1 : 0;
@@ -34,6 +40,9 @@ EM_JS(void, PageAudioClose, (), { Module.page.audio.close(); });
 namespace page {
 
 namespace {
+
+// Long enough for any address a page is likely to have; a longer one is cut short.
+constexpr int kTextSize = 2048;
 
 void Hex(uint64_t value, char (&out)[17]) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -57,6 +66,18 @@ void WriteText(const char* text, size_t length) { PageWriteText(text, int(length
 int TakeConsoleKey() { return PageTakeConsoleKey(); }
 int TakeScanCode() { return PageTakeScanCode(); }
 void Ended(int code) { PageEnded(code); }
+
+std::string DataFolderAddress() {
+  char text[kTextSize];
+  PageDataFolderAddress(text, kTextSize);
+  return text;
+}
+
+std::string FetchFailure(const char* name) {
+  char text[kTextSize];
+  PageFetchFailure(name, text, kTextSize);
+  return text;
+}
 
 bool AudioAvailable() { return PageAudioAvailable() != 0; }
 bool AudioOpen(uint32_t rate, uint8_t channels) { return PageAudioOpen(int(rate), channels) != 0; }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace page {
 
@@ -21,6 +22,14 @@ int TakeConsoleKey();
 // The next byte the keyboard delivered to the graphics, or -1 when none is waiting.
 int TakeScanCode();
 void Ended(int code);
+
+// ---- data files ----
+// The address of the folder the page fetched its data files from
+// ("https://example.org/emberfog/").
+std::string DataFolderAddress();
+// Why the page has not got the data file `name`, as its fetch ended ("404 Not Found");
+// empty when the fetch went well.
+std::string FetchFailure(const char* name);
 
 // ---- sound ----
 bool AudioAvailable();

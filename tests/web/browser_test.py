@@ -7,14 +7,16 @@ With --screenshots, DIR/text-screen.png shows the dialog before its last answer 
 DIR/page.png the spray.
 
 On the wall clock, as a visitor sees it: the sound dialog answered by real key events
-and the text screen read back; the canvas at the end of the opening fade equal to the
+(Escape among them) and the text screen read back, the browser's shortcuts left to the
+browser; on a touch screen, the dialog answered by taps; the canvas at the end of the opening fade equal to the
 capture's frame; every frame up to the first cue one of the capture's; the audio
 context running and taking samples, through the AudioWorklet and the ScriptProcessor;
 Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
 to the capture's at its retrace, the golden ones of every scene among them, and the
-farewell at the end of the music. And a missing and a broken data file, each ending
-with the native program's line."""
+farewell at the end of the music. And missing and broken data files, each ending
+with the native program's line, naming the address the page fetched from."""
 import argparse
+import json
 import os
 import re
 import subprocess
@@ -28,9 +30,19 @@ from chromium import Browser, Site
 
 GRAPHICS_MODE = 0x13
 TEXT_MODE = 0x03
-# The dialog's answers as typed: Sound Blaster, 44,100 Hz, no surround, 16-bit, the
-# default port; the capture's own default answers.
+# The dialog's answers given in the address: Sound Blaster, 44,100 Hz, no surround,
+# 16-bit, the default port; the capture's own default answers.
 DIALOG_KEYS = "45nyy"
+# The same answers given by a visitor, with a control key for no surround, echoed as the
+# terminal shows it: typed Escape ("←"), or the Enter button tapped ("♪").
+TYPED_KEYS = "45\x1byy"
+TAPPED_KEYS = "45\ryy"
+# Keys the browser keeps for itself, as keydown event properties.
+BROWSER_SHORTCUTS = {
+    "Ctrl+L": {"key": "l", "code": "KeyL", "ctrlKey": True},
+    "Ctrl+T": {"key": "t", "code": "KeyT", "ctrlKey": True},
+    "F5": {"key": "F5", "code": "F5"},
+}
 # On the wall clock, when the browser wakes the page late for a retrace, that retrace
 # is skipped and the scene's next frame comes a retrace later (as in the window); and
 # the cues come from the sound being heard. Until the first cue that changes the
@@ -91,7 +103,7 @@ class Capture:
 
 def screen_lines(text):
     """The console text as the page's text screen shows it after the last clear."""
-    text = text.decode("latin-1")
+    text = text.decode("utf-8")
     text = text.split("\x1b[H\x1b[2J")[-1]
     return [line.rstrip() for line in text.split("\n")]
 
@@ -127,22 +139,44 @@ def wait_for_text(browser, fragment, timeout):
                             f"{fragment!r} on the text screen")
 
 
-def answer_dialog_with_keys(browser, capture, screenshot):
-    wait_for_text(browser, "Option:", 30)
-    for i, key in enumerate(DIALOG_KEYS):
-        if screenshot and i == len(DIALOG_KEYS) - 1:
-            browser.screenshot(screenshot)
-            print(f"      screenshot: {screenshot}")
-        browser.type_character(key)
-        time.sleep(0.2)
+def check_shortcuts_left(browser, where):
+    """No browser shortcut's keydown is taken by the page (its default prevented)."""
+    taken = []
+    for name, properties in BROWSER_SHORTCUTS.items():
+        event = json.dumps(dict(properties, bubbles=True, cancelable=True))
+        if not browser.evaluate(f"document.dispatchEvent(new KeyboardEvent('keydown', {event}))"):
+            taken.append(name)
+    check(not taken, f"in the {where} the browser's shortcuts ({', '.join(BROWSER_SHORTCUTS)}) are left to it"
+          + (f"; taken: {', '.join(taken)}" if taken else ""))
+
+
+def check_dialog_text(browser, capture, keys, how):
+    """The text screen, once the graphics begin, as the capture's console with the same
+    answers: every echo as the terminal shows it, one cell a character."""
     browser.wait_for(f"emberfog.videoMode() === {GRAPHICS_MODE}", 30, "the graphics")
-    expected = capture.console_lines(extra=["--stop-frame", "0"])
+    expected = capture.console_lines(extra=["--keys", keys, "--stop-frame", "0"])
     expected = expected[:expected.index("Testing free memory...OK") + 1]
     shown = page_lines(browser)
     shown = shown[:len(expected)]
-    check(shown == expected, "the dialog answered by key events, its text screen as the capture's console")
+    check(shown == expected, f"the dialog answered by {how}, its text screen as the capture's console")
     if shown != expected:
         print("  page:    ", shown, "\n  capture: ", expected)
+
+
+def answer_dialog_with_keys(browser, capture, screenshot):
+    wait_for_text(browser, "Option:", 30)
+    check_shortcuts_left(browser, "dialog")
+    for i, key in enumerate(TYPED_KEYS):
+        if screenshot and i == len(TYPED_KEYS) - 1:
+            browser.screenshot(screenshot)
+            print(f"      screenshot: {screenshot}")
+        if key == "\x1b":
+            browser.press("Escape", "Escape", key_code=27)
+        else:
+            browser.type_character(key)
+        time.sleep(0.2)
+    check_dialog_text(browser, capture, TYPED_KEYS, "key events")
+    check_shortcuts_left(browser, "graphics")
 
 
 def canvas_rgb(browser):
@@ -238,6 +272,28 @@ def wall_clock_run(site, capture, screenshot):
         browser.close()
 
 
+def touch_run(site, capture):
+    """On a touch screen, with no keyboard: the dialog answered by taps."""
+    browser = Browser()
+    try:
+        browser.emulate_touch_screen()
+        browser.open(site.url)
+        wait_for_text(browser, "Option:", 30)
+        offered = browser.evaluate("!!document.getElementById('answers') && !document.getElementById('answers').hidden")
+        if not check(offered, "on a touch screen the dialog offers its answers as buttons"):
+            return
+        for key in TAPPED_KEYS:
+            x, y = browser.evaluate(
+                f"(() => {{ const r = document.querySelector('#answers [data-key=\"{ord(key)}\"]')"
+                ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+            browser.tap(x, y)
+            time.sleep(0.2)
+        check_dialog_text(browser, capture, TAPPED_KEYS, "taps")
+        check(browser.evaluate("document.getElementById('answers').hidden"), "the answer buttons go with the dialog")
+    finally:
+        browser.close()
+
+
 def exact_run(site, capture, golden, screenshot):
     """On the capture's clock to the end of the music."""
     browser = Browser()
@@ -273,18 +329,19 @@ def report_console(browser):
             print("  console:", line)
 
 
-def same_folder(line):
-    """The line with the folder a file was looked for in left out: the page's files lie
-    in its own folder, the capture's in a scratch folder."""
-    return re.sub(r"\(looked for in [^)]*\)", "(looked for in ...)", line)
+def as_fetched(line, url):
+    """The capture's line for a file missing from its folder, as the page says it of a
+    file its server answered 404 for."""
+    return re.sub(r"\(looked for in [^)]*\): not found$", f"(looked for in {url}): 404 Not Found", line)
 
 
 def broken_file_runs(site, capture, data_dir):
-    """A missing module and a cut picture file, against the capture's end on the same."""
+    """Missing and broken data files, against the capture's end on the same."""
     with open(os.path.join(data_dir, "emberfog.dat"), "rb") as f:
         pictures = f.read()
     cases = [
         ("emberfog.s3m missing", {"emberfog.s3m": None}),
+        ("emberfog.dat missing", {"emberfog.dat": None}),
         ("emberfog.dat cut short", {"emberfog.dat": pictures[:len(pictures) // 2]}),
     ]
     for what, changes in cases:
@@ -294,16 +351,16 @@ def broken_file_runs(site, capture, data_dir):
                 if content is not None:
                     with open(os.path.join(folder, name), "wb") as f:
                         f.write(content)
-            expected = same_folder(nonblank(capture.console_lines(data_dir=folder))[-1])
+            expected = as_fetched(nonblank(capture.console_lines(data_dir=folder))[-1], site.url)
         site.hidden = {name for name, content in changes.items() if content is None}
         site.replaced = {name: content for name, content in changes.items() if content is not None}
         browser = Browser()
         try:
             browser.open(site.url + "?keys=" + DIALOG_KEYS)
             browser.wait_for("emberfog.ended", 60, f"the end with {what}")
-            shown = [same_folder(line) for line in nonblank(page_lines(browser))]
-            check(bool(shown) and shown[-1] == expected,
-                  f"{what}: the text screen ends with {expected!r}" + ("" if shown and shown[-1] == expected else f"; page: {shown[-1:]}"))
+            shown = nonblank(page_lines(browser))
+            check(bool(shown) and shown[-1] == expected, f"{what}: the text screen ends with {expected!r}"
+                  + ("" if shown and shown[-1] == expected else f"; page: {shown[-1:]}"))
         finally:
             browser.close()
             site.hidden = set()
@@ -323,6 +380,7 @@ def main():
     try:
         golden = golden_table(args.golden)
         broken_file_runs(site, capture, data_dir)
+        touch_run(site, capture)
         script_processor_run(site)
         shots = args.screenshots
         wall_clock_run(site, capture, shots and os.path.join(shots, "text-screen.png"))

@@ -143,6 +143,15 @@ class Browser:
         code = f"Digit{character}" if character.isdigit() else f"Key{character.upper()}"
         self.press(character, code, text=character, key_code=ord(character.upper()))
 
+    def emulate_touch_screen(self):
+        """From the next page on, a touch screen and no mouse, as on a phone."""
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y), in CSS pixels of the page."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def screenshot(self, path):
         import base64
         data = self.call("Page.captureScreenshot", format="png")["data"]
