@@ -17,6 +17,9 @@ std::map<std::string, std::string> fetchFailures;
 
 }  // namespace
 
+// The page fetched its files by name before the start: there is no folder to choose.
+void UseDataFiles(const char* const*, int) {}
+
 int OpenNamedFile(const char* name, const char** reason) {
   const int fd = OpenRegularFile(name, reason);
   if (fd >= 0 || errno != ENOENT) return fd;
