@@ -17,6 +17,9 @@ constexpr uint32_t kBufferedMs = 200;
 constexpr uint32_t kRequestMs = 10;
 // How often the server is asked where the stream stands.
 constexpr int64_t kTimingIntervalNs = 20000000;
+// A report of where the stream stood older than this, when it is read, is not used:
+// it waited out a stall of this process, and the stream may have run dry since.
+constexpr int64_t kStaleReportNs = 100000000;
 
 class Connection {
  public:
@@ -105,9 +108,9 @@ class PulseOutput final : public AudioOutput {
     attributes.minreq = uint32_t(BytesFor(kRequestMs));
     attributes.fragsize = uint32_t(-1);
     // Early requests: the sink itself then holds only one request's worth and reports
-    // its own latency finely, while the stream's buffer stays deep.
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                         PA_STREAM_EARLY_REQUESTS);
+    // its own latency finely, while the stream's buffer stays deep. No interpolation by
+    // libpulse: the heard clock does its own, from each report alone (PublishAnchor).
+    const auto flags = pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_EARLY_REQUESTS);
     bool ready = pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) == 0;
     while (ready) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
@@ -165,8 +168,6 @@ class PulseOutput final : public AudioOutput {
       framesWritten_ += frames;
       bytes -= frames * frameBytes_;
     }
-    // After the fill's rows, so no reader sees a frame whose row is missing.
-    PublishAnchor();
     AskForTiming();
   }
 
@@ -185,14 +186,40 @@ class PulseOutput final : public AudioOutput {
 
   static void TimingArrived(pa_stream*, int, void* self) { static_cast<PulseOutput*>(self)->timingAsked_ = false; }
 
-  // The stream's time is the frame being heard: what the server has read from the
-  // stream less the sink's latency, carried forward to this moment.
+  // At each report of the server: the frame being heard when the server wrote it (what
+  // it had read from the stream, less the sink's latency), at the server's own stamp
+  // turned from the wall clock to the steady one, so neither a slow answer nor a late
+  // wake of this thread moves it. Each anchor stands on its report alone: libpulse's
+  // interpolation smooths over seconds of reports and never goes back, so after a stall
+  // of the whole process (job control, a debugger) it ran up to the end of what it had
+  // been handed, ahead of what was heard, for seconds. A report that waited out such a
+  // stall unread is let go; the next, asked for at the next write, counts. While the
+  // stream waits for sound (starting, or run dry until it has refilled) the anchor holds
+  // at what the sink has not yet played out. It bounds the clock by what had been
+  // written when it was taken, so a reader never sees a frame whose row is not yet
+  // published.
   void PublishAnchor() {
-    pa_usec_t heardUs = 0;
-    if (pa_stream_get_time(stream_, &heardUs) < 0) return;  // no timing yet
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (timing == nullptr || timing->read_index_corrupt) return;
     const int64_t now = HeardClock::NowNs();
-    const int64_t frame = int64_t(heardUs * rate_ / 1000000u);
-    clock_->Publish(HeardAnchor{now, frame, framesWritten_});
+    timeval wall{};
+    pa_gettimeofday(&wall);
+    const int64_t ageNs =
+        std::max<int64_t>(0, int64_t(pa_timeval_load(&wall)) - int64_t(pa_timeval_load(&timing->timestamp))) * 1000;
+    if (ageNs > kStaleReportNs) return;
+    const bool playing = timing->playing != 0;
+    uint64_t unplayedUs = timing->sink_usec;
+    if (!playing) {  // the sink plays out what it holds, then nothing
+      const uint64_t since = UsecFor(timing->since_underrun);
+      unplayedUs = unplayedUs > since ? unplayedUs - since : 0;
+    }
+    const int64_t frame = std::max<int64_t>(0, timing->read_index) / int64_t(frameBytes_) -
+                          int64_t(unplayedUs * rate_ / 1000000u);
+    clock_->Publish(HeardAnchor{now - ageNs, frame, framesWritten_, playing});
+  }
+
+  uint64_t UsecFor(int64_t bytes) const {
+    return uint64_t(std::max<int64_t>(0, bytes)) / frameBytes_ * 1000000u / rate_;
   }
 
   Connection connection_;

@@ -1,8 +1,8 @@
 // The output through a PulseAudio server (or PipeWire's pulse server), with libpulse's
 // asynchronous API on a thread of its own. The server reports how long the sound it
 // holds will take to be heard, the sink's own latency included (a Bluetooth headset's
-// 200 ms as much as a sound card's few): the heard clock is anchored on that report,
-// refreshed with every write and every timing update.
+// 200 ms as much as a sound card's few): the heard clock is anchored on each such
+// report, asked for every 20 ms.
 #pragma once
 
 #include <memory>
