@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <string>
 
 #include "soundkit/output_format.h"
 
@@ -21,13 +23,23 @@ constexpr int64_t kTimingIntervalNs = 20000000;
 // it waited out a stall of this process, and the stream may have run dry since.
 constexpr int64_t kStaleReportNs = 100000000;
 
+// How long a server that took the connection has to answer it. libpulse itself waits
+// 30 s, and a server that hangs (stopped, or stuck) would hold start-up that long
+// with no word; a server that works answers within milliseconds.
+constexpr pa_usec_t kAnswerPatienceUs = 1500000;
+
+// The server that took the connection but did not answer in time: given up on for the
+// rest of the run.
+std::string silentServer;
+
 class Connection {
  public:
   ~Connection() { Disconnect(); }
 
   // Connects to the server named by the environment (PULSE_SERVER) or the user's
-  // own, never starting one.
+  // own, never starting one. A server that does not answer in time is given up on.
   bool Connect() {
+    if (!silentServer.empty()) return false;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Emberfog");
@@ -39,17 +51,26 @@ class Connection {
       Unlock();
       return false;
     }
+    patienceOver_ = false;
+    pa_time_event* patience = pa_context_rttime_new(context_, pa_rtclock_now() + kAnswerPatienceUs, PatienceOver, this);
+    bool ready = false;
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_);
-      if (state == PA_CONTEXT_READY) break;
-      if (!PA_CONTEXT_IS_GOOD(state)) {
-        Unlock();
-        return false;
+      if (state == PA_CONTEXT_READY) {
+        ready = true;
+        break;
+      }
+      if (!PA_CONTEXT_IS_GOOD(state)) break;
+      if (patienceOver_) {
+        const char* server = pa_context_get_server(context_);
+        silentServer = server != nullptr ? server : "of this session";
+        break;
       }
       pa_threaded_mainloop_wait(loop_);
     }
+    if (patience != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(patience);
     Unlock();
-    return true;
+    return ready;
   }
 
   void Disconnect() {
@@ -74,8 +95,15 @@ class Connection {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
   }
 
+  static void PatienceOver(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* connection = static_cast<Connection*>(self);
+    connection->patienceOver_ = true;
+    pa_threaded_mainloop_signal(connection->loop_, 0);
+  }
+
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  bool patienceOver_ = false;  // under the loop's lock
 };
 
 class PulseOutput final : public AudioOutput {
@@ -239,6 +267,14 @@ class PulseOutput final : public AudioOutput {
 bool PulseOutputAvailable() {
   Connection connection;
   return connection.Connect();
+}
+
+std::string SilentPulseServerLine() {
+  if (silentServer.empty()) return {};
+  char line[600];
+  std::snprintf(line, sizeof line, "emberfog: gave up on the sound server %s: it took the connection but did not "
+                "answer in %.1f s", silentServer.c_str(), double(kAnswerPatienceUs) / 1e6);
+  return line;
 }
 
 std::unique_ptr<AudioOutput> MakePulseOutput() { return std::make_unique<PulseOutput>(); }

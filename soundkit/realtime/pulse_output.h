@@ -6,9 +6,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "soundkit/realtime/audio_output.h"
 
-// Whether a server answers now (connected to and left).
+// Whether a server answers now (connected to and left). A server that takes the
+// connection but gives no answer within a second and a half is given up on: neither
+// this nor an output opens through it for the rest of the run.
 bool PulseOutputAvailable();
 std::unique_ptr<AudioOutput> MakePulseOutput();
+// The one line that says which server was given up on, or empty when none was.
+std::string SilentPulseServerLine();
