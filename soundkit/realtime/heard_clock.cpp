@@ -22,6 +22,7 @@ void HeardClock::Publish(const HeardAnchor& anchor) {
   timeNs_.store(anchor.timeNs, std::memory_order_relaxed);
   frame_.store(anchor.frame, std::memory_order_relaxed);
   handedEnd_.store(anchor.handedEnd, std::memory_order_relaxed);
+  running_.store(anchor.running, std::memory_order_relaxed);
   sequence_.store(sequence + 2, std::memory_order_release);
 }
 
@@ -33,6 +34,7 @@ bool HeardClock::Read(HeardAnchor* anchor) const {
     anchor->timeNs = timeNs_.load(std::memory_order_relaxed);
     anchor->frame = frame_.load(std::memory_order_relaxed);
     anchor->handedEnd = handedEnd_.load(std::memory_order_relaxed);
+    anchor->running = running_.load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
     if (sequence_.load(std::memory_order_relaxed) == before) return true;
   }
@@ -41,7 +43,7 @@ bool HeardClock::Read(HeardAnchor* anchor) const {
 bool HeardClock::HeardAt(int64_t nowNs, uint64_t* frame) {
   HeardAnchor anchor;
   if (!Read(&anchor)) return false;
-  const int64_t elapsedNs = std::max<int64_t>(0, nowNs - anchor.timeNs);
+  const int64_t elapsedNs = anchor.running ? std::max<int64_t>(0, nowNs - anchor.timeNs) : 0;
   const int64_t since = int64_t(uint64_t(elapsedNs) * rate_ / 1000000000u);
   uint64_t heard = uint64_t(std::max<int64_t>(0, anchor.frame + since));
   if (anchor.handedEnd > 0) heard = std::min(heard, anchor.handedEnd - 1);

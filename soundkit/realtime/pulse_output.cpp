@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <string>
 
 #include "soundkit/output_format.h"
 
@@ -17,14 +19,27 @@ constexpr uint32_t kBufferedMs = 200;
 constexpr uint32_t kRequestMs = 10;
 // How often the server is asked where the stream stands.
 constexpr int64_t kTimingIntervalNs = 20000000;
+// A report of where the stream stood older than this, when it is read, is not used:
+// it waited out a stall of this process, and the stream may have run dry since.
+constexpr int64_t kStaleReportNs = 100000000;
+
+// How long a server that took the connection has to answer it. libpulse itself waits
+// 30 s, and a server that hangs (stopped, or stuck) would hold start-up that long
+// with no word; a server that works answers within milliseconds.
+constexpr pa_usec_t kAnswerPatienceUs = 1500000;
+
+// The server that took the connection but did not answer in time: given up on for the
+// rest of the run.
+std::string silentServer;
 
 class Connection {
  public:
   ~Connection() { Disconnect(); }
 
   // Connects to the server named by the environment (PULSE_SERVER) or the user's
-  // own, never starting one.
+  // own, never starting one. A server that does not answer in time is given up on.
   bool Connect() {
+    if (!silentServer.empty()) return false;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Emberfog");
@@ -36,17 +51,26 @@ class Connection {
       Unlock();
       return false;
     }
+    patienceOver_ = false;
+    pa_time_event* patience = pa_context_rttime_new(context_, pa_rtclock_now() + kAnswerPatienceUs, PatienceOver, this);
+    bool ready = false;
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_);
-      if (state == PA_CONTEXT_READY) break;
-      if (!PA_CONTEXT_IS_GOOD(state)) {
-        Unlock();
-        return false;
+      if (state == PA_CONTEXT_READY) {
+        ready = true;
+        break;
+      }
+      if (!PA_CONTEXT_IS_GOOD(state)) break;
+      if (patienceOver_) {
+        const char* server = pa_context_get_server(context_);
+        silentServer = server != nullptr ? server : "of this session";
+        break;
       }
       pa_threaded_mainloop_wait(loop_);
     }
+    if (patience != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(patience);
     Unlock();
-    return true;
+    return ready;
   }
 
   void Disconnect() {
@@ -71,8 +95,15 @@ class Connection {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
   }
 
+  static void PatienceOver(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* connection = static_cast<Connection*>(self);
+    connection->patienceOver_ = true;
+    pa_threaded_mainloop_signal(connection->loop_, 0);
+  }
+
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  bool patienceOver_ = false;  // under the loop's lock
 };
 
 class PulseOutput final : public AudioOutput {
@@ -105,9 +136,9 @@ class PulseOutput final : public AudioOutput {
     attributes.minreq = uint32_t(BytesFor(kRequestMs));
     attributes.fragsize = uint32_t(-1);
     // Early requests: the sink itself then holds only one request's worth and reports
-    // its own latency finely, while the stream's buffer stays deep.
-    const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                         PA_STREAM_EARLY_REQUESTS);
+    // its own latency finely, while the stream's buffer stays deep. No interpolation by
+    // libpulse: the heard clock does its own, from each report alone (PublishAnchor).
+    const auto flags = pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_EARLY_REQUESTS);
     bool ready = pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) == 0;
     while (ready) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
@@ -165,8 +196,6 @@ class PulseOutput final : public AudioOutput {
       framesWritten_ += frames;
       bytes -= frames * frameBytes_;
     }
-    // After the fill's rows, so no reader sees a frame whose row is missing.
-    PublishAnchor();
     AskForTiming();
   }
 
@@ -185,14 +214,40 @@ class PulseOutput final : public AudioOutput {
 
   static void TimingArrived(pa_stream*, int, void* self) { static_cast<PulseOutput*>(self)->timingAsked_ = false; }
 
-  // The stream's time is the frame being heard: what the server has read from the
-  // stream less the sink's latency, carried forward to this moment.
+  // At each report of the server: the frame being heard when the server wrote it (what
+  // it had read from the stream, less the sink's latency), at the server's own stamp
+  // turned from the wall clock to the steady one, so neither a slow answer nor a late
+  // wake of this thread moves it. Each anchor stands on its report alone: libpulse's
+  // interpolation smooths over seconds of reports and never goes back, so after a stall
+  // of the whole process (job control, a debugger) it ran up to the end of what it had
+  // been handed, ahead of what was heard, for seconds. A report that waited out such a
+  // stall unread is let go; the next, asked for at the next write, counts. While the
+  // stream waits for sound (starting, or run dry until it has refilled) the anchor holds
+  // at what the sink has not yet played out. It bounds the clock by what had been
+  // written when it was taken, so a reader never sees a frame whose row is not yet
+  // published.
   void PublishAnchor() {
-    pa_usec_t heardUs = 0;
-    if (pa_stream_get_time(stream_, &heardUs) < 0) return;  // no timing yet
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    if (timing == nullptr || timing->read_index_corrupt) return;
     const int64_t now = HeardClock::NowNs();
-    const int64_t frame = int64_t(heardUs * rate_ / 1000000u);
-    clock_->Publish(HeardAnchor{now, frame, framesWritten_});
+    timeval wall{};
+    pa_gettimeofday(&wall);
+    const int64_t ageNs =
+        std::max<int64_t>(0, int64_t(pa_timeval_load(&wall)) - int64_t(pa_timeval_load(&timing->timestamp))) * 1000;
+    if (ageNs > kStaleReportNs) return;
+    const bool playing = timing->playing != 0;
+    uint64_t unplayedUs = timing->sink_usec;
+    if (!playing) {  // the sink plays out what it holds, then nothing
+      const uint64_t since = UsecFor(timing->since_underrun);
+      unplayedUs = unplayedUs > since ? unplayedUs - since : 0;
+    }
+    const int64_t frame = std::max<int64_t>(0, timing->read_index) / int64_t(frameBytes_) -
+                          int64_t(unplayedUs * rate_ / 1000000u);
+    clock_->Publish(HeardAnchor{now - ageNs, frame, framesWritten_, playing});
+  }
+
+  uint64_t UsecFor(int64_t bytes) const {
+    return uint64_t(std::max<int64_t>(0, bytes)) / frameBytes_ * 1000000u / rate_;
   }
 
   Connection connection_;
@@ -212,6 +267,14 @@ class PulseOutput final : public AudioOutput {
 bool PulseOutputAvailable() {
   Connection connection;
   return connection.Connect();
+}
+
+std::string SilentPulseServerLine() {
+  if (silentServer.empty()) return {};
+  char line[600];
+  std::snprintf(line, sizeof line, "emberfog: gave up on the sound server %s: it took the connection but did not "
+                "answer in %.1f s", silentServer.c_str(), double(kAnswerPatienceUs) / 1e6);
+  return line;
 }
 
 std::unique_ptr<AudioOutput> MakePulseOutput() { return std::make_unique<PulseOutput>(); }

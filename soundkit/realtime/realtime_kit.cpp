@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/common/clock.h"
@@ -80,6 +81,13 @@ StreamFormat WantedFormat() {
   return StreamFormat{request.rate, request.channels, request.bits};
 }
 
+// A server that took the connection and never answered was given up on: SDL is not
+// tried after it. SDL's PulseAudio driver would knock at the same server, and so would
+// ALSA's default device through the pulse plugin (whose loading hook connects to see
+// whether a server runs), each waiting libpulse's 30 s; and SDL's audio, once
+// started, goes on watching for devices the whole run, knocking every 5 s.
+bool PulseServerGivenUp() { return !SilentPulseServerLine().empty(); }
+
 bool OpenOutput() {
   const StreamFormat wanted = WantedFormat();
   mixBuffer.assign(size_t(wanted.rate) * wanted.channels / 2, 0.0f);  // half a second
@@ -88,6 +96,7 @@ bool OpenOutput() {
     output = MakePulseOutput();
     if (output->Open(&format, Fill, &heardClock)) return true;
     output.reset();
+    if (PulseServerGivenUp()) return false;
   }
   format = wanted;
   output = MakeSdlOutput();
@@ -166,7 +175,15 @@ SongPosition HeardRow() {
 SongPosition BackendHeardRow() { return HeardRow(); }
 
 bool BackendOutputAvailable() {
-  if (PulseWanted() && PulseOutputAvailable()) return true;
+  if (PulseWanted()) {
+    if (PulseOutputAvailable()) return true;
+    if (PulseServerGivenUp()) {
+      static bool said = false;  // detection asks once for each card it tries
+      if (!said) ConsoleWriteLine(SilentPulseServerLine().c_str());
+      said = true;
+      return false;
+    }
+  }
   return SdlOutputAvailable(WantedFormat());
 }
 
@@ -176,7 +193,10 @@ void BackendSetUpOutput() {
     render = RenderSettingsFor(Settings, Settings.mixingRate);
     return;
   }
-  if (!OpenOutput()) KitErrorExit("Sound Device hardware failure");
+  if (!OpenOutput()) {
+    const std::string silent = SilentPulseServerLine();
+    KitErrorExit("Sound Device hardware failure", silent.empty() ? nullptr : silent.c_str());
+  }
   render = RenderSettingsFor(Settings, format.rate);
 }
 

@@ -107,7 +107,11 @@ bool SdlOutputAvailable(const StreamFormat& format) {
   SDL_AudioSpec probe = Wanted(format);
   probe.callback = nullptr;  // a queued device: opened and closed, nothing played
   const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &probe, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
-  if (opened == 0) return false;
+  if (opened == 0) {
+    // Nothing to play on: SDL's audio would only go on watching for devices all run.
+    StopSdlAudio();
+    return false;
+  }
   SDL_CloseAudioDevice(opened);
   return true;
 }

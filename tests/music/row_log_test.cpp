@@ -79,4 +79,17 @@ TEST(HeardClock, RunsOnFromTheLastAnchorNeverBackNorPastWhatWasHanded) {
   EXPECT_EQ(heard, 4000u + 882);
 }
 
+TEST(HeardClock, StandsStillWhileTheOutputWaitsForSound) {
+  HeardClock clock;
+  clock.Reset(44100);
+  const int64_t t = 1000000000;
+  clock.Publish({t, 3000, 8000, false});  // run dry, or not started: nothing moves on
+  uint64_t heard = 0;
+  ASSERT_TRUE(clock.HeardAt(t + 50000000, &heard));
+  EXPECT_EQ(heard, 3000u);
+  clock.Publish({t + 50000000, 3000, 8000, true});  // playing again
+  ASSERT_TRUE(clock.HeardAt(t + 60000000, &heard));  // 10 ms: 441 frames
+  EXPECT_EQ(heard, 3000u + 441);
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 // (one frame a read) and finds the first frame of every row in the recording by exact
 // alignment (1 LSB allowed). Prints a table and a last line:
 //   sync: rows median X ms, p95 Y ms, max Z ms; cue images A to B ms after their rows; underruns U
+// With --resume, the moment a stopped intro was let go on, the answers from then on are
+// also given apart, in a line before it:
+//   after the resume: rows median X ms, p95 Y ms, max Z ms of N answers
 // sync-report --help lists its options.
 #include <algorithm>
 #include <cmath>
@@ -28,12 +31,15 @@ constexpr double kNsPerFrame = 1e9 / kRate;
 constexpr double kRetraceNs = 1e9 / 70;
 constexpr size_t kWindowFrames = 1024;       // compared at each row's first frame
 constexpr size_t kLeastLoudSamples = 64;     // a window quieter than this cannot be placed
-constexpr int64_t kSearchAheadFrames = 3 * int64_t(kRate);
+// How far past the last placed row the next is looked for: past a stall of the intro,
+// or a stop of it, the server has played silence for as long.
+constexpr int64_t kSearchAheadFrames = 12 * int64_t(kRate);
 constexpr double kLateAskNs = 3e6;
 
 struct Options {
   std::string module, recording, stamps, heard, presents;
   std::optional<long long> escapeNs;
+  std::optional<long long> resumeNs;
   float gain = 63.0f / 64.0f;
   bool surround = false;
 };
@@ -78,7 +84,7 @@ const Cue kCues[] = {
 
 constexpr const char* kUsageHead =
     "usage: sync-report --module FILE --recording RAW --stamps FILE --heard FILE --presents FILE\n"
-    "                   [--escape NS] [--gain G] [--surround]\n\n";
+    "                   [--escape NS] [--resume NS] [--gain G] [--surround]\n\n";
 
 std::vector<CommandOption> Table(Options& o, bool* help) {
   return {
@@ -91,6 +97,12 @@ std::vector<CommandOption> Table(Options& o, bool* help) {
        [&o](const std::string& value) {
          char* end = nullptr;
          o.escapeNs = std::strtoll(value.c_str(), &end, 10);
+         return *end == '\0';
+       }},
+      {"--resume", "", "NS", "when a stopped intro was let go on, on the steady clock",
+       [&o](const std::string& value) {
+         char* end = nullptr;
+         o.resumeNs = std::strtoll(value.c_str(), &end, 10);
          return *end == '\0';
        }},
       {"--gain", "", "G", "the kit's master gain (default 63/64)",
@@ -299,7 +311,7 @@ int main(int argc, char** argv) {
   }
 
   // (a) The clock: each answer against the frame being heard at its moment.
-  std::vector<double> errors, magnitudes;
+  std::vector<double> errors, magnitudes, magnitudesAfterResume;
   for (const Answer& answer : answers) {
     const int64_t heardAt = int64_t(std::llround(recordingClock.FrameAt(double(answer.forNs))));
     auto after = std::upper_bound(cleanStarts.begin(), cleanStarts.end(), std::pair{heardAt, SIZE_MAX});
@@ -310,6 +322,7 @@ int main(int argc, char** argv) {
     const double error = double(answer.frame - (heardAt - *offsets[row])) * 1000.0 / kRate;
     errors.push_back(error);
     magnitudes.push_back(std::fabs(error));
+    if (options.resumeNs && answer.askNs >= *options.resumeNs) magnitudesAfterResume.push_back(std::fabs(error));
   }
 
   // (b) The screen: the retrace clock's start from the presents (each says when its
@@ -385,6 +398,13 @@ int main(int argc, char** argv) {
     if (lastLoud >= 0) {
       std::printf("sound stopped %.1f ms after Escape\n", (recordingNs(double(lastLoud + 1)) - double(*options.escapeNs)) / 1e6);
     }
+  }
+  if (options.resumeNs) {
+    std::printf("after the resume: rows median %.1f ms, p95 %.1f ms, max %.1f ms of %zu answers\n",
+                Median(magnitudesAfterResume), Percentile(magnitudesAfterResume, 0.95),
+                magnitudesAfterResume.empty() ? NAN
+                                              : *std::max_element(magnitudesAfterResume.begin(), magnitudesAfterResume.end()),
+                magnitudesAfterResume.size());
   }
   const double earliest = lateness.empty() ? NAN : *std::min_element(lateness.begin(), lateness.end());
   const double latest = lateness.empty() ? NAN : *std::max_element(lateness.begin(), lateness.end());
