@@ -18,7 +18,7 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
 from xvfb_session import Program, TestFailure, XvfbSession  # noqa: E402
 
 START_UP_BOUND = 5.0  # seconds, generous; the goal of about 2 s is measured, not tested
