@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
+
 struct FrameRequest {
   uint64_t frame;
   std::string path;
@@ -21,8 +23,8 @@ struct CaptureOptions {
   uint32_t videoHeight = 960;
   std::string pngFolder;
   // The PNG pictures' size; 320 x 200 writes the frame unscaled.
-  uint32_t pngWidth = 320;
-  uint32_t pngHeight = 200;
+  uint32_t pngWidth = kScreenWidth;  // the screen as it is, unscaled
+  uint32_t pngHeight = kScreenHeight;
   std::string wavPath;
   std::vector<FrameRequest> frames;
   std::string hashesPath;
