@@ -1,13 +1,12 @@
 #include "platform/common/data_folder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "platform/common/executable_folder.h"
 #include "platform/common/regular_file.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +26,8 @@ std::optional<DataFolder> chosen;
 // Any entry of that name counts, also one that cannot be opened: its open then fails
 // with its own reason instead of a file from a later folder being taken silently.
 bool Holds(const std::string& folder, const char* name) {
-  struct stat entry{};
-  return ::lstat((fs::path(folder) / name).c_str(), &entry) == 0;
-}
-
-std::string ExecutableFolder() {
   std::error_code error;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : executable.parent_path().string();
+  return fs::exists(fs::symlink_status(fs::path(folder) / name, error));
 }
 
 std::string CurrentFolder() {
