@@ -2,8 +2,9 @@
 """emberfog.exe under Wine, on a virtual X server, playing through a PulseAudio server
 of this test's own (Wine's WASAPI goes to it): the dialog answered through a pipe
 (Sound Blaster, 44,100 Hz, 16-bit), the window at 4:3 showing the opening picture as
-the capture tool draws frame 375, sound at the sink's monitor, the heard clock running
-at the output's rate, and Escape held giving the farewell and exit code 0.
+the capture tool draws frame 375, sound at the sink's monitor, F11 filling the screen
+and Alt+Enter giving the window back, the heard clock running at the output's rate, and
+Escape held giving the farewell and exit code 0.
 
 Wine's OpenGL on Xvfb takes the X server down with it: the window draws on the CPU
 (EMBERFOG_SCALE=cpu), as the intro does where no OpenGL is to be had.
@@ -24,7 +25,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "scripts", "lib"))
 sys.path.insert(0, os.path.join(here, "..", "intro"))
 from sound_server_gone_test import start_server  # noqa: E402
-from xvfb_session import TestFailure, XvfbSession  # noqa: E402
+from xvfb_session import TestFailure, XvfbSession, wait_until  # noqa: E402
 
 RATE = 44100
 WIDTH, HEIGHT = 320, 200
@@ -114,6 +115,11 @@ def main(wine_command, emberfog, capture, run_dir):
             time.sleep(SONG_SECONDS)
             peak = peak_at_monitor(env)
             check(peak > 1000, f"the sink's monitor hears a peak of {peak} only")
+            screen = (0, 0, session.width, session.height)
+            for key, expected in (("F11", screen), ("alt+Return", (x, y, width, height))):
+                session.key(window, "key", key)
+                wait_until(lambda: session.geometry(window) == expected,
+                           f"the window at {expected} after {key}", PATIENCE)
             session.key(window, "keydown", "Escape")
             code = program.wait(PATIENCE)
             session.key(window, "keyup", "Escape")
@@ -124,7 +130,8 @@ def main(wine_command, emberfog, capture, run_dir):
             server.kill()
         rate = heard_rate(log)
         check(abs(rate - RATE) < RATE * 0.02, f"the heard clock runs at {rate:.0f} frames a second")
-    print(f"window 4:3, frame 375 shown, sound peak {peak}, heard clock at {rate:.0f} Hz, farewell, exit 0")
+    print(f"window 4:3, frame 375 shown, sound peak {peak}, F11 and Alt+Enter, heard clock at {rate:.0f} Hz, "
+          "farewell, exit 0")
     return 0
 
 
