@@ -1,8 +1,8 @@
 #include "platform/common/clock.h"
 
-#include <cerrno>
 #include <ctime>
 
+#include "platform/common/monotonic_sleep.h"
 #include "platform/pc.h"
 
 namespace timing {
@@ -59,12 +59,6 @@ bool ClockStarted() { return started; }
 
 int64_t ElapsedSinceStart() { return started ? MonotonicNow() - startNanoseconds : 0; }
 
-void SleepUntilElapsed(int64_t elapsed) {
-  const int64_t wake = startNanoseconds + elapsed;
-  const timespec at{time_t(wake / kNanosecondsPerSecond), long(wake % kNanosecondsPerSecond)};
-  // An absolute deadline: a signal that interrupts the sleep does not stretch it.
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-  }
-}
+void SleepUntilElapsed(int64_t elapsed) { SleepUntilMonotonic(startNanoseconds + elapsed); }
 
 }  // namespace timing

@@ -3,16 +3,14 @@
 // The console shows what the PC's text screen showed: every byte as its code page 437
 // character, written in UTF-8, and only the line end acts. A control key echoed by the
 // program (Escape, Enter) therefore shows as its glyph and never drives the terminal.
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "platform/common/machine.h"
+#include "platform/common/program_name.h"
+#include "platform/common/standard_streams.h"
 #include "platform/pc.h"
 
 namespace {
@@ -37,10 +35,6 @@ constexpr const char* kUpperGlyphs[129] = {
     "\u00A0",
 };
 
-// A closed standard output (a pipe whose reader has gone) must not end the run: the
-// write fails instead, and its text is dropped. Set before main, in both programs.
-[[maybe_unused]] const bool pipeSignalIgnored = [] { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
-
 // The copy keeps growing (the capture's console log): without memory for it, the copy
 // ends and so does the run, with a line of its own.
 void Copy(const char* text, size_t length) {
@@ -50,20 +44,14 @@ void Copy(const char* text, size_t length) {
   } catch (const std::bad_alloc&) {
     consoleCopy = nullptr;
     char line[160];
-    std::snprintf(line, sizeof line, "%s: out of memory for the copy of the console", program_invocation_short_name);
+    std::snprintf(line, sizeof line, "%s: out of memory for the copy of the console", ProgramName());
     CriticalError(line);
   }
 }
 
 void WriteAll(const char* text, size_t length) {
   Copy(text, length);
-  while (length > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere to write to: the text is lost, the run goes on
-    text += n;
-    length -= size_t(n);
-  }
+  WriteToStandardOutput(text, length);
 }
 
 // The bytes as the text screen shows them; plain ASCII and line ends stay as they are.
@@ -102,10 +90,7 @@ void ConsoleWriteLine(const char* text) {
 void SetConsoleCopy(void (*copy)(const char*, size_t)) { consoleCopy = copy; }
 
 void ConsoleClearForTextMode() {
-  if (::isatty(STDOUT_FILENO)) {
-    static constexpr char kClearScreen[] = "\x1b[H\x1b[2J";
-    WriteAll(kClearScreen, sizeof kClearScreen - 1);
-  } else if (!atLineStart) {
+  if (!ClearTerminalScreen() && !atLineStart) {
     // No escape codes into pipes and files: only keep what follows on its own line.
     WriteAll("\n", 1);
   }

@@ -1,13 +1,13 @@
 #include "platform/common/data_folder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "platform/common/executable_folder.h"
+#include "platform/common/path_text.h"
 #include "platform/common/regular_file.h"
 
 namespace fs = std::filesystem;
@@ -27,20 +27,14 @@ std::optional<DataFolder> chosen;
 // Any entry of that name counts, also one that cannot be opened: its open then fails
 // with its own reason instead of a file from a later folder being taken silently.
 bool Holds(const std::string& folder, const char* name) {
-  struct stat entry{};
-  return ::lstat((fs::path(folder) / name).c_str(), &entry) == 0;
-}
-
-std::string ExecutableFolder() {
   std::error_code error;
-  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : executable.parent_path().string();
+  return fs::exists(fs::symlink_status(PathOfText(folder) / name, error));
 }
 
 std::string CurrentFolder() {
   std::error_code error;
   const fs::path current = fs::current_path(error);
-  return error ? std::string("an unknown folder") : current.string();
+  return error ? std::string("an unknown folder") : TextOfPath(current);
 }
 
 bool IsDataFile(const char* name) {
@@ -59,24 +53,24 @@ std::vector<std::string> DataFolderCandidates() {
   std::vector<std::string> folders;
   auto add = [&folders](const fs::path& folder) {
     if (folder.empty() || !folder.is_absolute()) return;  // relative XDG entries are ignored
-    std::string normal = folder.lexically_normal().string();
+    std::string normal = TextOfPath(folder.lexically_normal());
     if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
     if (std::find(folders.begin(), folders.end(), normal) == folders.end()) {
       folders.push_back(normal);
     }
   };
-  add(CurrentFolder());
+  add(PathOfText(CurrentFolder()));
   const std::string executableFolder = ExecutableFolder();
   if (!executableFolder.empty()) {
-    add(executableFolder);
-    add(fs::path(executableFolder) / EMBERFOG_BIN_TO_DATA / "emberfog");
+    add(PathOfText(executableFolder));
+    add(PathOfText(executableFolder) / EMBERFOG_BIN_TO_DATA / "emberfog");
   }
   const char* xdg = std::getenv("XDG_DATA_DIRS");
   const std::string dirs = xdg != nullptr && *xdg != '\0' ? xdg : kDefaultXdgDataDirs;
   for (size_t start = 0; start <= dirs.size();) {
     const size_t end = std::min(dirs.find(':', start), dirs.size());
     const std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty()) add(fs::path(dir) / "emberfog");
+    if (!dir.empty()) add(PathOfText(dir) / "emberfog");
     start = end + 1;
   }
   if (folders.empty()) folders.push_back(".");
@@ -107,17 +101,17 @@ std::string Joined(const std::vector<std::string>& folders) {
 void UseDataFiles(const char* const* names, int count) { dataFiles.assign(names, names + count); }
 
 void UseOnlyDataFolder(const std::string& folder) {
-  chosen = DataFolder{fs::absolute(folder).lexically_normal().string(), true};
+  chosen = DataFolder{TextOfPath(fs::absolute(PathOfText(folder)).lexically_normal()), true};
 }
 
 std::string DataFilePath(const char* name) {
   if (!IsDataFile(name)) return name;
   const DataFolder& folder = Chosen();
-  if (folder.found) return (fs::path(folder.path) / name).string();
+  if (folder.found) return TextOfPath(PathOfText(folder.path) / name);
   // Without the first file anywhere, the others are still taken where they are first
   // found, so that the run ends at that missing file, as it would have in one folder.
   for (const std::string& candidate : DataFolderCandidates()) {
-    if (Holds(candidate, name)) return (fs::path(candidate) / name).string();
+    if (Holds(candidate, name)) return TextOfPath(PathOfText(candidate) / name);
   }
   return std::string();
 }

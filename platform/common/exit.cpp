@@ -1,9 +1,6 @@
 // The end of the program, on every path: the exit, the critical error, and an
 // exception that nothing caught (out of memory, say), which ends with a line of the
 // program's own instead of an abort.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +8,8 @@
 #include <thread>
 
 #include "platform/common/machine.h"
+#include "platform/common/program_name.h"
+#include "platform/common/standard_streams.h"
 #include "platform/pc.h"
 
 namespace {
@@ -31,13 +30,13 @@ const std::thread::id mainFlow = std::this_thread::get_id();
   } catch (...) {
   }
   char line[256];
-  std::snprintf(line, sizeof line, "%s: %s", program_invocation_short_name, what);
+  std::snprintf(line, sizeof line, "%s: %s", ProgramName(), what);
   if (std::this_thread::get_id() == mainFlow) CriticalError(line);
   // Another thread (the window's, the audio's): the main flow cannot be undone from
   // here, but the terminal can be put back.
   char ended[260];
   const int length = std::snprintf(ended, sizeof ended, "\n%s\n", line);
-  [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, ended, size_t(length));
+  WriteToStandardOutput(ended, size_t(length));
   BackendRestoreConsole();
   std::_Exit(1);
 }

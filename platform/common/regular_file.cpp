@@ -5,11 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <string>
-
-#include "platform/common/data_folder.h"
 
 namespace {
 
@@ -76,21 +72,4 @@ int OpenRegularFile(const char* name, const char** reason) {
   // A regular file's reads never wait; the flag was for the open alone.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
-}
-
-const char* ReadFailureReason(int error) {
-  switch (error) {
-    case EISDIR: return "is a folder, not a file";
-    case EIO: return "an input/output error of the device";
-    case EINVAL: return "the file cannot be read at that offset";
-    default: return std::strerror(error);
-  }
-}
-
-void DescribeFileProblem(char* line, unsigned size, const char* name, const char* reason) {
-  if (std::strchr(name, '/') != nullptr) {
-    std::snprintf(line, size, "%s: %s", name, reason);
-  } else {
-    std::snprintf(line, size, "%s (looked for in %s): %s", name, LookedForIn(name).c_str(), reason);
-  }
 }

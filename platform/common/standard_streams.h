@@ -3,6 +3,17 @@
 // it opens, and then write its text into that file (or read keys from it).
 #pragma once
 
+#include <cstddef>
+
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null. Called first thing,
 // before anything opens a file.
 void OpenClosedStandardStreams();
+
+// Writes all of `text` to standard output, unbuffered, from any thread. Where it cannot
+// go (a closed pipe, a full disk) it is lost and the run goes on. `text` holds whole
+// UTF-8 characters.
+void WriteToStandardOutput(const char* text, size_t length);
+
+// Clears the terminal's screen when standard output is a terminal; false when it is
+// not (a pipe, a file), and nothing is written.
+bool ClearTerminalScreen();

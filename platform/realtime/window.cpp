@@ -31,6 +31,7 @@
 #include "platform/common/frame_image.h"
 #include "platform/pc.h"
 #include "platform/realtime/display_loss.h"
+#include "platform/realtime/display_server.h"
 #include "platform/realtime/present_delay.h"
 #include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
@@ -149,25 +150,11 @@ bool Present(Presentation& presentation, bool imageChanged, bool windowChanged) 
   return true;
 }
 
-bool Named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && value[0] != '\0';
-}
-
-// "no display: " and why: nothing named, or nothing answering where it is named.
-std::string NoDisplayReason(const std::string& sdlSays) {
-  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-  std::string reason = "no display: no X11 or Wayland server answers at";
-  if (Named("DISPLAY")) reason += std::string(" DISPLAY=") + std::getenv("DISPLAY");
-  if (Named("WAYLAND_DISPLAY")) reason += std::string(" WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
-  return reason + " (" + sdlSays + ")";
-}
-
 bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* error) {
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+  if (!DisplayNamed()) {
     *error = NoDisplayReason("");
     return false;
   }
@@ -175,10 +162,8 @@ bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* 
     *error = NoDisplayReason(std::string("SDL: ") + SDL_GetError());
     return false;
   }
-  // SDL falls back to drivers that show nothing (offscreen, dummy): a run there could
-  // be neither seen nor ended with Escape.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+  if (!DriverShowsWindows(driver)) {
     *error = NoDisplayReason(std::string("SDL found only its ") + (driver != nullptr ? driver : "no") +
                              " driver");
     return false;

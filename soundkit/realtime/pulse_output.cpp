@@ -1,11 +1,19 @@
-#include "soundkit/realtime/pulse_output.h"
-
+// The output through a PulseAudio server (or PipeWire's pulse server), with libpulse's
+// asynchronous API on a thread of its own. The server reports how long the sound it
+// holds will take to be heard, the sink's own latency included (a Bluetooth headset's
+// 200 ms as much as a sound card's few): the heard clock is anchored on each such
+// report, asked for every 20 ms. A server that takes the connection but gives no
+// answer within a second and a half is given up on.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "soundkit/realtime/server_output.h"
 
 #include "soundkit/output_format.h"
 
@@ -264,12 +272,18 @@ class PulseOutput final : public AudioOutput {
 
 }  // namespace
 
-bool PulseOutputAvailable() {
+bool ServerOutputWanted() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0 ||
+         std::strcmp(driver, "pulse") == 0;
+}
+
+bool ServerOutputAvailable() {
   Connection connection;
   return connection.Connect();
 }
 
-std::string SilentPulseServerLine() {
+std::string SilentServerLine() {
   if (silentServer.empty()) return {};
   char line[600];
   std::snprintf(line, sizeof line, "emberfog: gave up on the sound server %s: it took the connection but did not "
@@ -277,4 +291,4 @@ std::string SilentPulseServerLine() {
   return line;
 }
 
-std::unique_ptr<AudioOutput> MakePulseOutput() { return std::make_unique<PulseOutput>(); }
+std::unique_ptr<AudioOutput> MakeServerOutput() { return std::make_unique<PulseOutput>(); }

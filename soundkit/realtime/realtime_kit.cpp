@@ -1,7 +1,7 @@
-// The kit's real-time output: a stream through the PulseAudio server when one answers
-// (and SDL_AUDIODRIVER does not name another driver), else SDL audio. The output's own
-// thread alone touches the playing module: it renders, and publishes each row start
-// and where the frames it hands over are heard. The main flow turns that into the
+// The kit's real-time output: a stream through the system's sound server when one
+// answers (and SDL_AUDIODRIVER does not name another driver), else SDL audio. The
+// output's own thread alone touches the playing module: it renders, and publishes each
+// row start and where the frames it hands over are heard. The main flow turns that into the
 // frame being heard and takes the newest row start at or before it. No Sound, or a
 // server that went away: the song runs on the wall clock through its row timeline,
 // rendering nothing.
@@ -22,8 +22,8 @@
 #include "soundkit/realtime/answer_log.h"
 #include "soundkit/realtime/audio_output.h"
 #include "soundkit/realtime/heard_clock.h"
-#include "soundkit/realtime/pulse_output.h"
 #include "soundkit/realtime/sdl_output.h"
+#include "soundkit/realtime/server_output.h"
 #include "soundkit/realtime/silent_clock.h"
 #include "soundkit/row_log.h"
 #include "soundkit/row_timeline.h"
@@ -69,13 +69,6 @@ void Fill(uint8_t* bytes, size_t frames, uint64_t first) {
   ConvertSamples(mixBuffer.data(), samples, format.bits, bytes);
 }
 
-// PulseAudio first, unless SDL is told to use another driver; SDL where no server answers.
-bool PulseWanted() {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0 ||
-         std::strcmp(driver, "pulse") == 0;
-}
-
 StreamFormat WantedFormat() {
   const OutputRequest request = RequestedOutput(Settings);
   return StreamFormat{request.rate, request.channels, request.bits};
@@ -86,17 +79,17 @@ StreamFormat WantedFormat() {
 // ALSA's default device through the pulse plugin (whose loading hook connects to see
 // whether a server runs), each waiting libpulse's 30 s; and SDL's audio, once
 // started, goes on watching for devices the whole run, knocking every 5 s.
-bool PulseServerGivenUp() { return !SilentPulseServerLine().empty(); }
+bool ServerGivenUp() { return !SilentServerLine().empty(); }
 
 bool OpenOutput() {
   const StreamFormat wanted = WantedFormat();
   mixBuffer.assign(size_t(wanted.rate) * wanted.channels / 2, 0.0f);  // half a second
-  if (PulseWanted()) {
+  if (ServerOutputWanted()) {
     format = wanted;
-    output = MakePulseOutput();
+    output = MakeServerOutput();
     if (output->Open(&format, Fill, &heardClock)) return true;
     output.reset();
-    if (PulseServerGivenUp()) return false;
+    if (ServerGivenUp()) return false;
   }
   format = wanted;
   output = MakeSdlOutput();
@@ -175,11 +168,11 @@ SongPosition HeardRow() {
 SongPosition BackendHeardRow() { return HeardRow(); }
 
 bool BackendOutputAvailable() {
-  if (PulseWanted()) {
-    if (PulseOutputAvailable()) return true;
-    if (PulseServerGivenUp()) {
+  if (ServerOutputWanted()) {
+    if (ServerOutputAvailable()) return true;
+    if (ServerGivenUp()) {
       static bool said = false;  // detection asks once for each card it tries
-      if (!said) ConsoleWriteLine(SilentPulseServerLine().c_str());
+      if (!said) ConsoleWriteLine(SilentServerLine().c_str());
       said = true;
       return false;
     }
@@ -194,7 +187,7 @@ void BackendSetUpOutput() {
     return;
   }
   if (!OpenOutput()) {
-    const std::string silent = SilentPulseServerLine();
+    const std::string silent = SilentServerLine();
     KitErrorExit("Sound Device hardware failure", silent.empty() ? nullptr : silent.c_str());
   }
   render = RenderSettingsFor(Settings, format.rate);

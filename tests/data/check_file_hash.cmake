@@ -4,5 +4,5 @@ file(SHA256 ${FILE} actual)
 if(NOT actual STREQUAL EXPECTED)
   message(FATAL_ERROR "${FILE}: SHA-256 ${actual}, pinned ${EXPECTED}.\n"
                       "If the pictures were changed on purpose, pin the new hash in "
-                      "tests/data/CMakeLists.txt.")
+                      "tests/pinned-hashes.cmake.")
 endif()

@@ -1,16 +1,22 @@
 #include "tests/support/scratch_folder.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
+#include <random>
 #include <system_error>
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+  // create_directory says whether it made the folder: a name already taken is tried anew.
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+  for (;;) {
+    std::string name = prefix + "-";
+    for (int i = 0; i < 8; ++i) name += kLetters[pick(seed)];
+    if (std::filesystem::create_directory(temporary / name)) {
+      path_ = temporary / name;
+      break;
+    }
   }
-  path_ = pattern;
   previous_ = std::filesystem::current_path();
   std::filesystem::current_path(path_);
 }

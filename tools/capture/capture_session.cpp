@@ -1,7 +1,5 @@
 #include "tools/capture/capture_session.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -14,6 +12,7 @@
 
 #include "platform/common/byte_hash.h"
 #include "platform/common/data_folder.h"
+#include "platform/common/standard_streams.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
 #include "soundkit/kit.h"
@@ -253,7 +252,7 @@ void EndCaptureWithFailure(const std::string& what) {
   session->ending = true;
   // The console log is not written on this way out: the terminal alone gets the line end.
   if (ConsoleLineOpen()) {
-    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
+    WriteToStandardOutput("\n", 1);
   }
   Conclude(kExitFailure);
 }

@@ -1,49 +1,31 @@
 #include "tools/capture/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "tools/capture/file_descriptors.h"
 #include "tools/capture/temporaries.h"
 
 namespace {
 
 constexpr size_t kPieceBytes = 1 << 16;
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes += n;
-    count -= size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseDescriptor(fd_);
 }
 
 bool OutputFile::Create(const std::string& path, bool overwrite) {
   path_ = path;
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY;
-  // O_EXCL also refuses a symbolic link, even one that points nowhere.
-  fd_ = ::open(path.c_str(), kFlags | O_EXCL, 0666);
+  fd_ = CreateForWriting(path, true);
   made_ = fd_ >= 0;
   if (fd_ < 0 && errno == EEXIST) {
     if (!overwrite) {
       error_ = path + " exists; --force overwrites it";
       return false;
     }
-    fd_ = ::open(path.c_str(), kFlags | O_TRUNC, 0666);
+    fd_ = CreateForWriting(path, false);
   }
   return fd_ >= 0 || Fail(errno);
 }
@@ -55,27 +37,25 @@ bool OutputFile::Write(const void* bytes, size_t count) {
     pending_.insert(pending_.end(), from, from + count);
     return true;
   }
-  return Flush() && (WriteAll(fd_, from, count) || Fail(errno));
+  return Flush() && (WriteWhole(fd_, from, count) || Fail(errno));
 }
 
 bool OutputFile::WriteAt(uint64_t offset, const void* bytes, size_t count) {
   if (fd_ < 0 || !Flush()) return false;
-  const ssize_t n = ::pwrite(fd_, bytes, count, off_t(offset));
-  if (n == ssize_t(count)) return true;
-  return Fail(n < 0 ? errno : EIO);
+  return WriteWholeAt(fd_, offset, bytes, count) || Fail(errno);
 }
 
 bool OutputFile::Close() {
   if (fd_ < 0) return error_.empty();
   bool ok = Flush();
-  if (::close(fd_) != 0 && ok) ok = Fail(errno);
+  if (!CloseDescriptor(fd_) && ok) ok = Fail(errno);
   fd_ = -1;
   return ok;
 }
 
 bool OutputFile::Flush() {
   if (fd_ < 0) return false;
-  const bool ok = WriteAll(fd_, pending_.data(), pending_.size()) || Fail(errno);
+  const bool ok = WriteWhole(fd_, pending_.data(), pending_.size()) || Fail(errno);
   pending_.clear();
   return ok;
 }

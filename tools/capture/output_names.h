@@ -13,6 +13,15 @@ std::string FrameFileName(uint64_t frame);
 // The folder of an absolute file name ("/" for a file at the root).
 std::string FolderOf(const std::string& path);
 
+// The file name alone, without its folder.
+std::string NameOf(const std::string& path);
+
+// The file a name stands for, with every link and "..", as far as it exists.
+std::string Resolved(const std::string& path);
+
+// Frame N when `name` is the frame file of one.
+bool FrameOfName(const std::string& name, uint64_t& frame);
+
 // `path` from the folder the tool was started in. Fails when that folder is gone.
 bool MakeAbsolute(std::string& path, std::string& error);
 

@@ -1,4 +1,5 @@
 #include "tools/capture/temporaries.h"
+#include "tools/capture/temporary_processes.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

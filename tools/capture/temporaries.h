@@ -4,32 +4,14 @@
 // signal then ends the process as it would have).
 #pragma once
 
-#include <signal.h>
-#include <sys/types.h>
-
 #include <string>
 
 namespace temporaries {
 
 // From here on the signals that end a process are caught (those not ignored already).
 // SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe or past the size limit
-// fails as an error instead.
+// fails as an error instead. On Windows: Ctrl+C, Ctrl+Break and the console closing.
 void CatchEndingSignals();
-// The signals a started program must get back at their default action.
-void DefaultSignalsForChild(sigset_t& defaults);
-
-// While one lives, the ending signals wait: a process started and listed in that
-// time cannot be missed by the handler.
-class HeldSignals {
- public:
-  HeldSignals();
-  ~HeldSignals();
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // A new folder, its name `prefix` and six random characters, removed at the end
 // (once empty). On failure `error` gives the reason.
@@ -37,10 +19,6 @@ bool MakeFolder(const std::string& prefix, std::string& folder, std::string& err
 // A file removed at the end, unless kept.
 void AddFile(const std::string& path);
 void KeepFile(const std::string& path);
-// A process stopped (SIGKILL) at a failed end or a signal, unless forgotten first.
-void AddProcess(pid_t pid);
-void ForgetProcess(pid_t pid);
-
 // Stops the processes still listed, waits for them, and removes the files and folders.
 void RemoveAll();
 

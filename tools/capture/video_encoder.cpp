@@ -15,6 +15,7 @@
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
+#include "tools/capture/temporary_processes.h"
 
 extern char** environ;
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env python3
+"""Packs PNG icons into one Windows .ico, each image stored as the PNG it is.
+
+  pack_icon.py OUT.ico ICON.png...
+"""
+
+import struct
+import sys
+
+
+def png_size(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit("pack_icon.py: not a PNG")
+    return struct.unpack(">II", data[16:24])
+
+
+def main():
+    out, pngs = sys.argv[1], [open(name, "rb").read() for name in sys.argv[2:]]
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, images = b"", b""
+    for data in pngs:
+        width, height = png_size(data)
+        # 256 px is written as 0, as the format has one byte for it.
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(data), offset)
+        images += data
+        offset += len(data)
+    with open(out, "wb") as ico:
+        ico.write(header + entries + images)
+
+
+if __name__ == "__main__":
+    main()

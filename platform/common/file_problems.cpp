@@ -1,0 +1,25 @@
+// The words for what went wrong with a file, the same on every system.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/common/data_folder.h"
+#include "platform/common/regular_file.h"
+
+const char* ReadFailureReason(int error) {
+  switch (error) {
+    case EISDIR: return "is a folder, not a file";
+    case EIO: return "an input/output error of the device";
+    case EINVAL: return "the file cannot be read at that offset";
+    default: return std::strerror(error);
+  }
+}
+
+void DescribeFileProblem(char* line, unsigned size, const char* name, const char* reason) {
+  if (std::filesystem::path(name).has_parent_path()) {
+    std::snprintf(line, size, "%s: %s", name, reason);
+  } else {
+    std::snprintf(line, size, "%s (looked for in %s): %s", name, LookedForIn(name).c_str(), reason);
+  }
+}
