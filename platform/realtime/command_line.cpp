@@ -30,7 +30,8 @@ std::vector<CommandOption> Options(bool* help, bool* version) {
   return {
       {"--fullscreen", "", "", "start in fullscreen", Sets(&fullscreen)},
       {"--wait-at-end", "", "",
-       "after the last line, wait for a key (for a terminal that closes when the intro ends, as the desktop entry's does)",
+       "after the last line, wait for a key (for a terminal\n"
+       "that closes when the intro ends, as the desktop entry's does)",
        Sets(&waitAtEnd)},
       {"--help", "-h", "", "this text, then exit", Sets(help), true},
       {"--version", "", "", "the version, then exit", Sets(version), true},
