@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/common/option_table.h"
+#include "platform/common/program_arguments.h"
 #include "platform/common/standard_streams.h"
 
 namespace realtime {
@@ -52,6 +53,7 @@ bool WaitAtEndRequested() { return waitAtEnd; }
 bool TakeCommandLine(int argc, char** argv, int* exitCode) {
   // The first call of main, before any file is opened.
   OpenClosedStandardStreams();
+  TakeArgumentsInUtf8(argc, argv);
   using namespace realtime;
   bool help = false, version = false;
   const std::vector<CommandOption> options = Options(&help, &version);

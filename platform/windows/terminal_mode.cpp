@@ -1,7 +1,7 @@
 // The Windows console on standard input without line input and echo, from the first
 // key read on; its own mode put back on every way out. Ctrl+C, Ctrl+Break and closing
-// the console window put it back too, and then end the run as Windows' own handler
-// does, the counterpart of a signal's default action.
+// the console window put it back too, and then end the run with the status Windows' own
+// handler gives (STATUS_CONTROL_C_EXIT), the counterpart of a signal's default action.
 #include "platform/realtime/terminal_mode.h"
 
 #include <windows.h>
@@ -22,7 +22,7 @@ void PutOwnModeBack() {
 // Runs on a thread Windows starts for the event.
 BOOL WINAPI RestoreAndEnd(DWORD) {
   PutOwnModeBack();
-  return FALSE;  // the next handler, Windows' own, ends the process
+  ExitProcess(CONTROL_C_EXIT);
 }
 
 }  // namespace

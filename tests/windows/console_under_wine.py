@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """emberfog.exe under Wine in a terminal (tmux): the dialog reads one key per answer
 with no Enter, and Ctrl+C ends the run with the terminal's own mode back (line input
-and echo), as a signal does on Linux.
+and echo) and STATUS_CONTROL_C_EXIT, as a signal does on Linux.
 
 usage: console_under_wine.py WINE EMBERFOG_EXE RUN_DIR
 """
@@ -34,7 +34,7 @@ def main(wine_command, emberfog, run_dir):
     wine = " ".join(shlex.quote(part) for part in wine_command.split(";") if part)
     # After the run: its exit code, and whether the terminal reads lines and echoes again.
     command = (f"cd {shlex.quote(run_dir)} && {wine} {shlex.quote(emberfog)}; "
-               f"echo; stty -a | tr ' ' '\\n' | grep -x -- '-\\?icanon\\|-\\?echo' | tr '\\n' ' ' | sed 's/^/{MODE_LINE} /'")
+               f"code=$?; echo; echo EXIT $code; stty -a | tr ' ' '\\n' | grep -x -- '-\\?icanon\\|-\\?echo' | tr '\\n' ' ' | sed 's/^/{MODE_LINE} /'")
     subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
     subprocess.run(["tmux", "new-session", "-d", "-s", SESSION, "-x", "100", "-y", "50",
                     "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "bash", "--norc", "-c",
@@ -51,7 +51,13 @@ def main(wine_command, emberfog, run_dir):
     if mode[:2] != ["icanon", "echo"]:
         print(f"after Ctrl+C the terminal is left {mode}")
         return 1
-    print("one key answered the question; Ctrl+C ended the run with the terminal's mode back")
+    # STATUS_CONTROL_C_EXIT, as Windows' own handler ends a process; Wine passes on its
+    # low byte.
+    if "EXIT 58" not in screen:
+        print(f"Ctrl+C did not end the run with STATUS_CONTROL_C_EXIT:\n{screen}")
+        return 1
+    print("one key answered the question; Ctrl+C ended the run with the terminal's mode back "
+          "and STATUS_CONTROL_C_EXIT")
     return 0
 
 

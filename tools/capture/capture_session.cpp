@@ -133,6 +133,7 @@ void WriteFrame(const std::string& path, const RgbImage& rgb) {
 
 // Frame n is the image shown from retrace n on; it comes here once it is final.
 void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
+  temporaries::EndHereIfInterrupted();
   Session& s = *session;
   const KitPlayInfo heard = s.heardAtFrame;
   s.heardAtFrame = s.heardNow;

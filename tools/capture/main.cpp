@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/intro.h"
+#include "platform/common/program_arguments.h"
 #include "platform/common/standard_streams.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_session.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
+  TakeArgumentsInUtf8(argc, argv);
   temporaries::CatchEndingSignals();
   try {
     CaptureOptions options;

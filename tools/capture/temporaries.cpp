@@ -127,4 +127,6 @@ void RemoveAll() {
   folders.clear();
 }
 
+void EndHereIfInterrupted() {}
+
 }  // namespace temporaries

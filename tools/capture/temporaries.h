@@ -22,4 +22,10 @@ void KeepFile(const std::string& path);
 // Stops the processes still listed, waits for them, and removes the files and folders.
 void RemoveAll();
 
+// Called between two frames, where no file is half written. On Windows a console event
+// ends the run here: the main flow undoes the temporaries, as only it can close the
+// files it holds open (an open file cannot be removed there). A POSIX signal is dealt
+// with whole by its handler: nothing waits here.
+void EndHereIfInterrupted();
+
 }  // namespace temporaries

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/pc.h"
+#include "tools/capture/ffmpeg_commands.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
@@ -20,12 +20,6 @@
 extern char** environ;
 
 namespace {
-
-// The extension by which ffmpeg chooses the video's format: an MP4 when there is none.
-std::string ExtensionOf(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  return dot == std::string::npos || dot < path.find_last_of('/') ? ".mp4" : path.substr(dot);
-}
 
 // Where the temporaries go: beside the video, on the same disk. A device or a pipe
 // named with --force has no folder for them; then the system's temporary folder.
@@ -121,51 +115,48 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrit
 
 }  // namespace
 
+struct VideoEncoder::Handles {
+  pid_t encoder = -1;
+  int pipe = -1, log = -1;
+
+  ~Handles() {
+    if (pipe >= 0) ::close(pipe);
+    if (log >= 0) ::close(log);
+  }
+};
+
 VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps,
                            bool overwrite)
-    : path_(std::move(path)), width_(width), height_(height), fps_(fps), overwrite_(overwrite) {}
+    : path_(std::move(path)), width_(width), height_(height), fps_(fps), overwrite_(overwrite),
+      handles_(std::make_unique<Handles>()) {}
 
-VideoEncoder::~VideoEncoder() {
-  if (pipe_ >= 0) ::close(pipe_);
-  if (log_ >= 0) ::close(log_);
-}
+VideoEncoder::~VideoEncoder() = default;
 
 std::string VideoEncoder::TemporaryMusicPath() const { return folder_ + "/music.wav"; }
 
 bool VideoEncoder::Start(std::string& error) {
   const std::string beside = TemporariesFolderFor(path_);
   std::string reason;
-  if (!temporaries::MakeFolder(beside + "/.emberfog-capture-", folder_, reason)) {
+  if (!temporaries::MakeFolder(beside + "/" + kTemporariesPrefix, folder_, reason)) {
     error = "cannot make a temporary folder in " + beside + ": " + reason;
     return false;
   }
   temporaries::AddFile(folder_ + "/pictures.mkv");
   temporaries::AddFile(TemporaryMusicPath());
-  temporaries::AddFile(folder_ + "/video" + ExtensionOf(path_));
-  std::string logName = beside + "/emberfog-capture-ffmpeg-XXXXXX.log";
+  temporaries::AddFile(folder_ + "/video" + VideoExtension(path_));
+  std::string logName = beside + "/" + kLogPrefix + "XXXXXX.log";
   {
     temporaries::HeldSignals held;
-    log_ = ::mkostemps(logName.data(), 4, O_APPEND | O_CLOEXEC);
-    if (log_ >= 0) {
+    handles_->log = ::mkostemps(logName.data(), 4, O_APPEND | O_CLOEXEC);
+    if (handles_->log >= 0) {
       logPath_ = logName;
       temporaries::AddFile(logPath_);
     }
   }
-  if (log_ < 0) {
+  if (handles_->log < 0) {
     error = "cannot make a log file for ffmpeg in " + beside + ": " + std::strerror(errno);
     return false;
   }
-
-  // Sharp pixels at 4:3: each pixel becomes a whole block first (no row doubled where
-  // its neighbour is not), then the blocks are scaled smoothly to the final size.
-  const uint32_t blockWidth = (width_ + kScreenWidth - 1) / kScreenWidth;
-  const uint32_t blockHeight = (height_ + kScreenHeight - 1) / kScreenHeight;
-  // Scaling in planar YUV costs a good deal less than in packed RGB.
-  std::string filter = "format=yuv444p,scale=" + std::to_string(kScreenWidth * blockWidth) + ":" +
-                       std::to_string(kScreenHeight * blockHeight) + ":flags=neighbor,scale=" +
-                       std::to_string(width_) + ":" + std::to_string(height_) +
-                       ":flags=area,format=yuv420p,setsar=1";
-  if (fps_ != kRetracesPerSecond) filter += ",fps=" + std::to_string(fps_);
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -173,15 +164,11 @@ bool VideoEncoder::Start(std::string& error) {
     return false;
   }
   int spawnError = 0;
-  const std::string frameSize = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-  encoder_ = StartFfmpeg({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
-                          "rgb24", "-video_size", frameSize, "-framerate", std::to_string(kRetracesPerSecond), "-i",
-                          "pipe:0", "-vf", filter, "-c:v", "libx264", "-preset", "superfast",
-                          "-crf", "18", folder_ + "/pictures.mkv"},
-                         fds[0], log_, spawnError);
+  handles_->encoder = StartFfmpeg(EncodingCommand(folder_ + "/pictures.mkv", width_, height_, fps_),
+                                  fds[0], handles_->log, spawnError);
   ::close(fds[0]);
-  pipe_ = fds[1];
-  if (encoder_ < 0) {
+  handles_->pipe = fds[1];
+  if (handles_->encoder < 0) {
     error = std::string("cannot start ffmpeg: ") + std::strerror(spawnError) +
             (spawnError == ENOENT ? " (is it installed?)" : "");
     return false;
@@ -190,9 +177,9 @@ bool VideoEncoder::Start(std::string& error) {
 }
 
 bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
-  size_t left = size_t(kScreenBytes) * 3;
+  size_t left = kRgbFrameBytes;
   while (left > 0) {
-    const ssize_t n = ::write(pipe_, rgb, left);
+    const ssize_t n = ::write(handles_->pipe, rgb, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = Failed("stopped taking frames");
@@ -205,22 +192,19 @@ bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
 }
 
 bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
-  ::close(pipe_);
-  pipe_ = -1;
+  ::close(handles_->pipe);
+  handles_->pipe = -1;
   std::string how;
-  const bool encoded = WaitForFfmpeg(encoder_, how);
-  encoder_ = -1;
+  const bool encoded = WaitForFfmpeg(handles_->encoder, how);
+  handles_->encoder = -1;
   if (!encoded) {
     error = Failed(how + " while encoding the frames");
     return false;
   }
-  const std::string joined = folder_ + "/video" + ExtensionOf(path_);
-  std::vector<std::string> mux = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y",
-                                  "-i", folder_ + "/pictures.mkv"};
-  if (!wavPath.empty()) mux.insert(mux.end(), {"-i", wavPath, "-c:a", "aac", "-b:a", "192k"});
-  mux.insert(mux.end(), {"-c:v", "copy", "-movflags", "+faststart", joined});
+  const std::string joined = folder_ + "/video" + VideoExtension(path_);
+  const std::vector<std::string> mux = JoiningCommand(folder_ + "/pictures.mkv", wavPath, joined);
   int spawnError = 0;
-  const pid_t muxer = StartFfmpeg(mux, -1, log_, spawnError);
+  const pid_t muxer = StartFfmpeg(mux, -1, handles_->log, spawnError);
   if (muxer < 0) {
     error = Failed(std::string("could not be started again: ") + std::strerror(spawnError));
     return false;

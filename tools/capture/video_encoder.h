@@ -8,9 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-
-#include <sys/types.h>
 
 class VideoEncoder {
  public:
@@ -33,6 +32,7 @@ class VideoEncoder {
   std::string path_, folder_, logPath_;
   uint32_t width_, height_, fps_;
   bool overwrite_;
-  pid_t encoder_ = -1;
-  int pipe_ = -1, log_ = -1;
+  // The running ffmpeg, the pipe to it and its log: each system's own handles.
+  struct Handles;
+  std::unique_ptr<Handles> handles_;
 };

@@ -9,10 +9,13 @@
 #include <cerrno>
 
 #include "platform/windows/wide_text.h"
+#include "tools/capture/windows/temporary_handles.h"
 
 int CreateForWriting(const std::string& path, bool exclusive) {
   const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (exclusive ? _O_EXCL : _O_TRUNC);
-  return _wopen(Widened(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(Widened(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+  if (fd >= 0) temporaries::AddOpenFile(fd);
+  return fd;
 }
 
 bool WriteWhole(int fd, const uint8_t* bytes, size_t count) {
@@ -37,4 +40,7 @@ bool WriteWholeAt(int fd, uint64_t offset, const void* bytes, size_t count) {
   return _lseeki64(fd, end, SEEK_SET) >= 0 && written;
 }
 
-bool CloseDescriptor(int fd) { return _close(fd) == 0; }
+bool CloseDescriptor(int fd) {
+  temporaries::ForgetOpenFile(fd);
+  return _close(fd) == 0;
+}

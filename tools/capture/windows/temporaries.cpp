@@ -1,11 +1,15 @@
-// A capture's temporaries on Windows: files and folders, removed on every end; Ctrl+C,
-// Ctrl+Break and the console closing remove them before the process ends as it would
-// have. The console's handler runs on a thread of its own: the lists are locked.
+// A capture's temporaries on Windows: files, folders and ffmpeg, undone on every end.
+// Ctrl+C, Ctrl+Break and the console closing stop ffmpeg at once, then leave the rest
+// to the main flow at its next frame: a file cannot be removed while it is open, and
+// only the main flow knows when none is half written. The console's handler runs on a
+// thread of its own: the lists are locked.
 #include "tools/capture/temporaries.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -13,39 +17,76 @@
 #include <vector>
 
 #include "platform/windows/wide_text.h"
+#include "tools/capture/windows/temporary_handles.h"
 
 namespace temporaries {
 namespace {
 
 std::mutex lists;
 std::vector<std::string> files, folders;
+std::vector<HANDLE> processes;
+std::vector<int> openFiles;
 
+std::atomic<bool> interrupted = false;
+HANDLE undone = nullptr;  // set once the main flow has undone everything
+
+void StopProcesses() {
+  for (const HANDLE process : processes) {
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+  }
+  processes.clear();
+}
+
+// In this order: ffmpeg and the capture itself let go of the files first.
 void Undo() {
+  StopProcesses();
+  for (const int fd : openFiles) _close(fd);
+  openFiles.clear();
   for (const std::string& file : files) DeleteFileW(Widened(file).c_str());
   for (const std::string& folder : folders) RemoveDirectoryW(Widened(folder).c_str());
+  files.clear();
+  folders.clear();
 }
 
 BOOL WINAPI EndByConsoleEvent(DWORD) {
+  interrupted = true;
   {
+    // A write to ffmpeg's pipe, or a wait for it, returns at once.
+    const std::lock_guard<std::mutex> held(lists);
+    StopProcesses();
+  }
+  // A main flow held up elsewhere is not waited for long.
+  if (WaitForSingleObject(undone, 5000) != WAIT_OBJECT_0) {
     const std::lock_guard<std::mutex> held(lists);
     Undo();
-    files.clear();
-    folders.clear();
   }
-  return FALSE;  // the next handler, Windows' own, ends the process
+  ExitProcess(CONTROL_C_EXIT);  // as Windows' own handler ends the process
+}
+
+std::string WithRandomLetters(const std::string& prefix) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::random_device seed;
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string name = prefix;
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(seed)];
+  return name;
+}
+
+std::string ReasonOf(DWORD error) {
+  return error == ERROR_PATH_NOT_FOUND ? std::strerror(ENOENT) : std::strerror(EACCES);
 }
 
 }  // namespace
 
-void CatchEndingSignals() { SetConsoleCtrlHandler(EndByConsoleEvent, TRUE); }
+void CatchEndingSignals() {
+  undone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(EndByConsoleEvent, TRUE);
+}
 
 bool MakeFolder(const std::string& prefix, std::string& folder, std::string& error) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device seed;
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = prefix;
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(seed)];
+    const std::string name = WithRandomLetters(prefix);
     const std::lock_guard<std::mutex> held(lists);
     if (CreateDirectoryW(Widened(name).c_str(), nullptr)) {
       folders.push_back(name);
@@ -54,8 +95,38 @@ bool MakeFolder(const std::string& prefix, std::string& folder, std::string& err
     }
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  error = GetLastError() == ERROR_PATH_NOT_FOUND ? std::strerror(ENOENT) : std::strerror(EACCES);
+  error = ReasonOf(GetLastError());
   return false;
+}
+
+HANDLE MakeFile(const std::string& prefix, const std::string& suffix, std::string& path,
+                std::string& error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = WithRandomLetters(prefix) + suffix;
+    const std::lock_guard<std::mutex> held(lists);
+    // Shared for deleting: the console's handler may remove it while it is open.
+    const HANDLE file = CreateFileW(Widened(name).c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      files.push_back(name);
+      path = name;
+      return file;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  error = ReasonOf(GetLastError());
+  return INVALID_HANDLE_VALUE;
+}
+
+void AddProcess(HANDLE process) {
+  const std::lock_guard<std::mutex> held(lists);
+  processes.push_back(process);
+}
+
+void ForgetProcess(HANDLE process) {
+  const std::lock_guard<std::mutex> held(lists);
+  std::erase(processes, process);
 }
 
 void AddFile(const std::string& path) {
@@ -68,11 +139,26 @@ void KeepFile(const std::string& path) {
   std::erase(files, path);
 }
 
+void AddOpenFile(int fd) {
+  const std::lock_guard<std::mutex> held(lists);
+  openFiles.push_back(fd);
+}
+
+void ForgetOpenFile(int fd) {
+  const std::lock_guard<std::mutex> held(lists);
+  std::erase(openFiles, fd);
+}
+
 void RemoveAll() {
   const std::lock_guard<std::mutex> held(lists);
   Undo();
-  files.clear();
-  folders.clear();
+}
+
+void EndHereIfInterrupted() {
+  if (!interrupted) return;
+  RemoveAll();
+  SetEvent(undone);
+  Sleep(INFINITE);  // the console's handler ends the process
 }
 
 }  // namespace temporaries

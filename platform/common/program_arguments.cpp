@@ -1,0 +1,3 @@
+#include "platform/common/program_arguments.h"
+
+void TakeArgumentsInUtf8(int&, char**&) {}
