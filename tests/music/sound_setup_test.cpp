@@ -103,7 +103,7 @@ TEST(SoundSetupDialog, WritesEachCardPathAndPassesItsOptionsInOrder) {
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
     const DialogRun run = RunDialog(c.keys);
-    ASSERT_EQ(run.exitCode, 0) << run.transcript;
+    EXPECT_EQ(run.exitCode, 0) << run.transcript;
     const std::vector<std::string> got = Lines(run.transcript);
     const std::vector<std::string> expected = Lines(c.transcript);
     for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {

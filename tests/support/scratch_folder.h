@@ -8,7 +8,8 @@
 class ScratchFolder {
  public:
   // The folder is made under the system's temporary folder, named `prefix` and a
-  // unique ending.
+  // unique ending; in a child run started as a process of its own, the one named by
+  // EMBERFOG_SCRATCH_FOLDER is taken instead, and left to the parent.
   explicit ScratchFolder(const std::string& prefix);
   ~ScratchFolder();
 
@@ -20,4 +21,5 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
+  bool owned_ = true;
 };
