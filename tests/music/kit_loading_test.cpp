@@ -3,14 +3,16 @@
 // named on a line of its own, with what is wrong with it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
 
 #include "music/music.h"
+#include "platform/common/standard_streams.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
 #include "soundkit/kit.h"
 #include "tests/music/kit_test_support.h"
 #include "tests/support/child_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ ChildResult LoadInChild(const std::string& path) {
   return RunInChild([&] {
     offline::SetExitHook([](int) {
       const std::string mode = "video mode " + std::to_string(offline::VideoMode()) + "\n";
-      (void)!::write(STDOUT_FILENO, mode.data(), mode.size());
+      WriteToStandardOutput(mode.data(), mode.size());
     });
     KitSetDefaults();
     KitParseOption("s4");
@@ -47,7 +49,16 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t length) {
   return bytes;
 }
 
-TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeOne) {
+// The module's file, in a folder of the test's own.
+class KitLoading : public ::testing::Test {
+ protected:
+  std::string PathOf(const std::string& name) const { return (folder.Path() / name).string(); }
+
+  ScratchFolder folder{"emberfog-kit-loading"};
+};
+
+TEST_F(KitLoading, EachFailureEndsWithItsLineAndExitCodeOne) {
+  const std::string path = PathOf("load.s3m");
   const std::vector<uint8_t> module = EncodeS3m(JumpingModule());
   std::vector<uint8_t> badOrder = module;
   badOrder[0x60 + 1] = 9;  // a pattern the module does not have
@@ -58,7 +69,7 @@ TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeOne) {
     std::vector<uint8_t> bytes;  // empty: no file at all
     std::string line;  // empty: the load succeeds
   } cases[] = {
-      {"missing", {}, "MIDAS Error: File does not exist\n" + TestFilePath("load.s3m") + ": not found"},
+      {"missing", {}, "MIDAS Error: File does not exist\n" + path + ": not found"},
       {"text, not a module", std::vector<uint8_t>(200, 'a'), "MIDAS Error: Invalid module file"},
       {"not an S3M signature", notScrm, "MIDAS Error: Invalid module file"},
       {"header cut", Cut(module, 0x50), "MIDAS Error: Invalid module file"},
@@ -70,8 +81,7 @@ TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = TestFilePath("load.s3m");
-    ::unlink(path.c_str());
+    std::filesystem::remove(path);
     if (!c.bytes.empty()) WriteFile(path, c.bytes);
     const ChildResult result = LoadInChild(path);
     if (c.line.empty()) {
@@ -82,15 +92,13 @@ TEST(KitLoading, EachFailureEndsWithItsLineAndExitCodeOne) {
       // Off a terminal, the switch to text mode only ends the line in hand.
       EXPECT_EQ(result.output, "Testing free memory...\n" + c.line + "\nvideo mode 3\n");
     }
-    ::unlink(path.c_str());
   }
 }
 
-TEST(KitLoading, AFolderIsNamedAndNeverRead) {
-  const std::string path = TestFilePath("directory.s3m");
-  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+TEST_F(KitLoading, AFolderIsNamedAndNeverRead) {
+  const std::string path = PathOf("directory.s3m");
+  std::filesystem::create_directory(path);
   const ChildResult result = LoadInChild(path);
-  ::rmdir(path.c_str());
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output, "Testing free memory...\nMIDAS Error: Unable to open file\n" + path +
                                ": is a folder, not a file\nvideo mode 3\n");

@@ -10,6 +10,7 @@
 #include "soundkit/offline_audio.h"
 #include "soundkit/settings.h"
 #include "tests/support/child_run.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ TEST(KitSettings, DetectionKeepsTheMenuOrderAndFallsBackToNoSound) {
       {nullptr, false, KitDevice::kNoSound},
   };
   for (const auto& c : cases) {
-    if (c.ultrasnd) ::setenv("ULTRASND", c.ultrasnd, 1);
-    else ::unsetenv("ULTRASND");
+    SetOrRemoveEnvironment("ULTRASND", c.ultrasnd);
     offline::SetOutputAvailable(c.outputAvailable);
     KitSetDefaults();
     KitDetectDevice();
@@ -101,7 +101,7 @@ TEST(KitSettings, DetectionKeepsTheMenuOrderAndFallsBackToNoSound) {
     // A detected card chooses its own width: 16-bit.
     EXPECT_EQ(RequestedOutput(Settings).bits, 16);
   }
-  ::unsetenv("ULTRASND");
+  SetOrRemoveEnvironment("ULTRASND", nullptr);
   offline::SetOutputAvailable(true);
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/windows/wide_text.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::optional<std::string> Variable(const char* name) {
 }
 
 void SetVariable(const char* name, const std::optional<std::string>& value) {
-  _putenv_s(name, value ? value->c_str() : "");
+  SetOrRemoveEnvironment(name, value ? value->c_str() : nullptr);
 }
 
 // Removed once closed; inherited by the child.
