@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 struct MusicCue {
   uint16_t position;  // index into the order list, from 0
@@ -32,3 +33,15 @@ constexpr MusicCue kMeltingDiskEndCue = {5, 16};
 // The picture spray: the outlined overlay leaves, and the intro ends.
 constexpr MusicCue kOverlayGoneCue = {14, 0};
 constexpr MusicCue kIntroEndCue = {14, 63};
+
+// Rows each order position plays, pattern breaks ending some early: the shape the song
+// is composed to, by which the capture also counts how far the run has come.
+inline constexpr uint16_t kOrderRows[] = {64, 64, 64, 64, 64, 64, 16, 32, 32, 16, 16, 16, 16, 16, 64};
+
+// A row counted from the song's start.
+constexpr int SongRowOf(int position, int row) {
+  int start = 0;
+  for (int p = 0; p < position && p < int(std::size(kOrderRows)); ++p) start += kOrderRows[p];
+  return start + row;
+}
+constexpr int SongRowOf(MusicCue cue) { return SongRowOf(cue.position, cue.row); }

@@ -9,19 +9,18 @@
 
 namespace {
 
-// Rows counted as if every position had 64: near enough for a progress bar.
-constexpr uint32_t kIntroLastRow = kIntroEndCue.position * 64 + kIntroEndCue.row;
+constexpr int kIntroLastRow = SongRowOf(kIntroEndCue);
 constexpr int kBarWidth = 30;
 
 }  // namespace
 
 double FractionDone(const CaptureOptions& options, uint64_t frame, uint16_t position, uint16_t row) {
-  uint32_t lastRow = kIntroLastRow;
+  int lastRow = kIntroLastRow;
   if (options.stopPosition) {
     const auto [stopPosition, stopRow] = *options.stopPosition;
-    lastRow = std::min(lastRow, uint32_t(stopPosition) * 64 + stopRow);
+    lastRow = std::min(lastRow, SongRowOf(stopPosition, stopRow));
   }
-  const double byMusic = lastRow == 0 ? 1 : (uint32_t(position) * 64 + row) / double(lastRow);
+  const double byMusic = lastRow == 0 ? 1 : SongRowOf(position, row) / double(lastRow);
   const uint64_t lastFrame = LastPossibleFrame(options);
   const double byFrames = lastFrame == 0 ? 1 : double(frame) / double(lastFrame);
   return std::clamp(std::max(byMusic, byFrames), 0.0, 1.0);
@@ -40,12 +39,14 @@ void Progress::Update(uint64_t frame, uint16_t position, uint16_t row) {
   lastDrawn_ = now;
   const double done = FractionDone(options_, frame, position, row);
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  const double left = done > 0.01 ? elapsed * (1 - done) / done : 0;
+  // Too little done yet to tell how long the rest takes.
+  char left[16] = "";
+  if (done > 0.01) std::snprintf(left, sizeof left, "%4.0f s left", elapsed * (1 - done) / done);
   const int filled = int(done * kBarWidth);
   char bar[kBarWidth + 1];
   for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
   bar[kBarWidth] = 0;
-  std::fprintf(stderr, "\r[%s] frame %6llu  music %02u:%02u  %4.0f s left ", bar,
+  std::fprintf(stderr, "\r[%s] frame %6llu  music %02u:%02u  %-11s ", bar,
                static_cast<unsigned long long>(frame), unsigned(position), unsigned(row), left);
 }
 

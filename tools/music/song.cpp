@@ -48,30 +48,23 @@ constexpr int kEmbersLevel = 30;
 
 constexpr int kEchoDelay = 3;  // rows: a dotted eighth
 
-// Rows each order position plays, a whole number of bars: whole patterns up to the
-// last scene, one or two bars a position under the greetings, and a whole last
-// pattern that slows down.
-constexpr std::array<int, kSongPatterns> kOrderRows = {64, 64, 64, 64, 64, 64, 16, 32, 32, 16, 16, 16, 16, 16, 64};
+// The order positions' rows (music/cues.h) are a whole number of bars: whole patterns
+// up to the last scene, one or two bars a position under the greetings, and a whole
+// last pattern that slows down.
+static_assert(std::size(kOrderRows) == kSongPatterns);
 
 constexpr int Bar(int bar) { return 16 * bar; }
-// A row of the song, counted from its start: order position and row.
-constexpr int SongRow(int position, int row) {
-  int start = 0;
-  for (int p = 0; p < position; ++p) start += kOrderRows[p];
-  return start + row;
-}
-constexpr int SongRow(MusicCue cue) { return SongRow(cue.position, cue.row); }
 
 // Where the picture cues fall in the song.
-constexpr int kTopBand = SongRow(kTopBandCue);
-constexpr int kBandsGone = SongRow(kBandsGoneCue);
-constexpr int kThinning = SongRow(kThinningCue);
-constexpr int kBreak = SongRow(3, 60);  // four rows of silence before the disk
-constexpr int kDisk = SongRow(kMeltingDiskStartCue);
-constexpr int kDiskPicture = SongRow(kMeltPictureCue);
-constexpr int kTheme = SongRow(kMeltingDiskEndCue);
-constexpr int kLanding = SongRow(kOverlayGoneCue);
-constexpr int kSongRows = SongRow(kSongPatterns, 0);
+constexpr int kTopBand = SongRowOf(kTopBandCue);
+constexpr int kBandsGone = SongRowOf(kBandsGoneCue);
+constexpr int kThinning = SongRowOf(kThinningCue);
+constexpr int kBreak = SongRowOf(3, 60);  // four rows of silence before the disk
+constexpr int kDisk = SongRowOf(kMeltingDiskStartCue);
+constexpr int kDiskPicture = SongRowOf(kMeltPictureCue);
+constexpr int kTheme = SongRowOf(kMeltingDiskEndCue);
+constexpr int kLanding = SongRowOf(kOverlayGoneCue);
+constexpr int kSongRows = SongRowOf(kSongPatterns, 0);
 
 // Where the music turns between the theme and the landing.
 constexpr int kBreakdown = Bar(29);  // a bar of breath after the theme
@@ -118,7 +111,7 @@ std::vector<const Chord*> ChordPerBar() {
 
 class Song {
  public:
-  Song() : score_({kOrderRows.begin(), kOrderRows.end()}, kChannelCount), chords_(ChordPerBar()) {}
+  Song() : score_({std::begin(kOrderRows), std::end(kOrderRows)}, kChannelCount), chords_(ChordPerBar()) {}
 
   Module Build() {
     Pads();
@@ -202,7 +195,7 @@ class Song {
         } else {
           score_.Note(kBassChannel, row, kBass, r, v * 3 / 4);
         }
-      } else if (row < SongRow(5, 0)) {
+      } else if (row < SongRowOf(5, 0)) {
         if (row == kDisk) {
           score_.Note(kBassChannel, row, kBass, r, v);
         } else {
