@@ -128,7 +128,9 @@ def stop_and_continue(shell, intro, stop):
     stop()
     after = shell.expect("Stopped", since)
     shell.expect("$ ", after)
-    check(state(intro) == "T", "the intro is not stopped")
+    # The shell reports the stop once sh has stopped; the intro stops itself a moment
+    # later, once its handler has given the terminal back.
+    wait_until(lambda: state(intro) == "T", "the intro to stop", 5.0)
     check(not shell.one_key_mode(), "the stopped intro left the terminal in one-key mode")
     shell.type("fg\r")
     # Running again, and still so a little later: not stopped again after the continue.

@@ -15,6 +15,7 @@
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
+#include "tools/capture/video_placement.h"
 #include "tools/capture/temporary_processes.h"
 
 extern char** environ;
@@ -89,7 +90,9 @@ bool WaitForFfmpeg(pid_t pid, std::string& how) {
   return false;
 }
 
-bool CopyFile(const std::string& from, OutputFile& to) {
+}  // namespace
+
+bool CopyWholeFile(const std::string& from, OutputFile& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   std::vector<uint8_t> piece(1 << 20);
@@ -102,9 +105,7 @@ bool CopyFile(const std::string& from, OutputFile& to) {
   return n == 0;
 }
 
-// Gives the whole video its own name without copying it: a new link, or with
-// `overwrite` a rename over a regular file. False where that cannot be done (a device
-// or a file in the way, another file system): the video is then copied.
+// A new link, or with `overwrite` a rename over a regular file.
 bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrite) {
   struct stat existing{};
   if (::lstat(to.c_str(), &existing) == 0) {
@@ -112,8 +113,6 @@ bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrit
   }
   return ::link(from.c_str(), to.c_str()) == 0;
 }
-
-}  // namespace
 
 struct VideoEncoder::Handles {
   pid_t encoder = -1;
@@ -213,21 +212,7 @@ bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
     error = Failed(how + " while joining the pictures and the music");
     return false;
   }
-  // The video appears under its own name only now, whole; a copy partly written is
-  // removed like the other temporaries.
-  if (MoveIntoPlace(joined, path_, overwrite_)) return true;
-  OutputFile video;
-  if (!video.Create(path_, overwrite_)) {
-    error = video.Error();
-    return false;
-  }
-  if (video.Made()) temporaries::AddFile(path_);
-  if (!CopyFile(joined, video) || !video.Close()) {
-    error = video.Error().empty() ? "cannot read back " + joined : video.Error();
-    return false;
-  }
-  temporaries::KeepFile(path_);
-  return true;
+  return PlaceVideo(joined, path_, overwrite_, error);
 }
 
 std::string VideoEncoder::Failed(const std::string& what) {

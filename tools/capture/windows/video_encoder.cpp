@@ -17,6 +17,7 @@
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
+#include "tools/capture/video_placement.h"
 #include "tools/capture/windows/command_line.h"
 #include "tools/capture/windows/temporary_handles.h"
 
@@ -155,7 +156,9 @@ bool WaitForFfmpeg(HANDLE process, std::string& how) {
   return false;
 }
 
-bool CopyFile(const std::string& from, OutputFile& to) {
+}  // namespace
+
+bool CopyWholeFile(const std::string& from, OutputFile& to) {
   OwnedHandle in;
   in.handle = CreateFileW(Widened(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -169,14 +172,9 @@ bool CopyFile(const std::string& from, OutputFile& to) {
   return false;
 }
 
-// Gives the whole video its own name without copying it; over a file only with
-// `overwrite`. False where that cannot be done (a device or a folder in the way,
-// another disk): the video is then copied.
 bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrite) {
   return MoveFileExW(Widened(from).c_str(), Widened(to).c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
 }
-
-}  // namespace
 
 struct VideoEncoder::Handles {
   HANDLE encoder = nullptr;
@@ -260,21 +258,7 @@ bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
     error = Failed(how + " while joining the pictures and the music");
     return false;
   }
-  // The video appears under its own name only now, whole; a copy partly written is
-  // removed like the other temporaries.
-  if (MoveIntoPlace(joined, path_, overwrite_)) return true;
-  OutputFile video;
-  if (!video.Create(path_, overwrite_)) {
-    error = video.Error();
-    return false;
-  }
-  if (video.Made()) temporaries::AddFile(path_);
-  if (!CopyFile(joined, video) || !video.Close()) {
-    error = video.Error().empty() ? "cannot read back " + joined : video.Error();
-    return false;
-  }
-  temporaries::KeepFile(path_);
-  return true;
+  return PlaceVideo(joined, path_, overwrite_, error);
 }
 
 std::string VideoEncoder::Failed(const std::string& what) {
