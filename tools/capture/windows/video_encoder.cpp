@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
+// Closed when it goes out of scope.
 struct OwnedHandle {
   HANDLE handle = INVALID_HANDLE_VALUE;
 
