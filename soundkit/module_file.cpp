@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -80,9 +81,11 @@ const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, co
   }
   // Up to the size the file had when it was opened; what it grows by later is not
   // looked at.
+  // Read in pieces of at most 1 GiB: Windows' read takes an unsigned int count.
+  constexpr size_t kLargestPiece = size_t(1) << 30;
   size_t done = 0;
   while (done < bytes->size()) {
-    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+    const ssize_t n = ::read(fd, bytes->data() + done, unsigned(std::min(bytes->size() - done, kLargestPiece)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *reason = ReadFailureReason(errno);

@@ -18,27 +18,15 @@ const char* KindOfNonRegular(mode_t mode) {
   return "is not a regular file";
 }
 
-// Leaves errno as it found it: the caller tells the kinds of failure apart by it.
-const char* OpenFailureReason(const char* name, int error) {
+// A link to nothing reads as more than "not found". Leaves errno as it found it: the
+// caller tells the kinds of failure apart by it.
+const char* OpenFailureReasonOf(const char* name, int error) {
+  if (error != ENOENT) return OpenFailureReason(error);
+  const int saved = errno;
   struct stat link{};
-  struct KeepError {
-    int saved = errno;
-    ~KeepError() { errno = saved; }
-  } keep;
-  switch (error) {
-    case ENOENT:
-      if (::lstat(name, &link) == 0 && S_ISLNK(link.st_mode)) {
-        return "is a symbolic link to something that does not exist";
-      }
-      return "not found";
-    case ENOTDIR: return "not found (a part of its path is not a folder)";
-    case EACCES: case EPERM: return "permission denied";
-    case ELOOP: return "is a loop of symbolic links";
-    case ENAMETOOLONG: return "its name is too long";
-    case EMFILE: case ENFILE: return "too many files are open";
-    case ENOMEM: return "out of memory";
-    default: return std::strerror(error);
-  }
+  const bool dangling = ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode);
+  errno = saved;
+  return dangling ? "is a symbolic link to something that does not exist" : OpenFailureReason(error);
 }
 
 }  // namespace
@@ -48,7 +36,7 @@ int OpenRegularFile(const char* name, const char** reason) {
   // again after it, in case the name was changed in between.
   struct stat seen{};
   if (::stat(name, &seen) != 0) {
-    *reason = OpenFailureReason(name, errno);
+    *reason = OpenFailureReasonOf(name, errno);
     return -1;
   }
   if (!S_ISREG(seen.st_mode)) {
@@ -60,7 +48,7 @@ int OpenRegularFile(const char* name, const char** reason) {
   while ((fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0 && errno == EINTR) {
   }
   if (fd < 0) {
-    *reason = OpenFailureReason(name, errno);
+    *reason = OpenFailureReasonOf(name, errno);
     return -1;
   }
   if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {

@@ -21,18 +21,6 @@ const char* KindOfNonRegular(unsigned mode) {
   return "is not a regular file";
 }
 
-const char* OpenFailureReason(int error) {
-  switch (error) {
-    case ENOENT: return "not found";
-    case ENOTDIR: return "not found (a part of its path is not a folder)";
-    case EACCES: case EPERM: return "permission denied";
-    case ENAMETOOLONG: return "its name is too long";
-    case EMFILE: case ENFILE: return "too many files are open";
-    case ENOMEM: return "out of memory";
-    default: return std::strerror(error);
-  }
-}
-
 }  // namespace
 
 int OpenRegularFile(const char* name, const char** reason) {

@@ -15,7 +15,6 @@
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
-#include "tools/capture/video_placement.h"
 #include "tools/capture/temporary_processes.h"
 
 extern char** environ;
@@ -131,18 +130,11 @@ VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, ui
 
 VideoEncoder::~VideoEncoder() = default;
 
-std::string VideoEncoder::TemporaryMusicPath() const { return folder_ + "/music.wav"; }
+std::string VideoEncoder::TemporaryMusicPath() const { return folder_.music; }
 
 bool VideoEncoder::Start(std::string& error) {
   const std::string beside = TemporariesFolderFor(path_);
-  std::string reason;
-  if (!temporaries::MakeFolder(beside + "/" + kTemporariesPrefix, folder_, reason)) {
-    error = "cannot make a temporary folder in " + beside + ": " + reason;
-    return false;
-  }
-  temporaries::AddFile(folder_ + "/pictures.mkv");
-  temporaries::AddFile(TemporaryMusicPath());
-  temporaries::AddFile(folder_ + "/video" + VideoExtension(path_));
+  if (!MakeVideoFolder(beside, path_, "/", folder_, error)) return false;
   std::string logName = beside + "/" + kLogPrefix + "XXXXXX.log";
   {
     temporaries::HeldSignals held;
@@ -163,7 +155,7 @@ bool VideoEncoder::Start(std::string& error) {
     return false;
   }
   int spawnError = 0;
-  handles_->encoder = StartFfmpeg(EncodingCommand(folder_ + "/pictures.mkv", width_, height_, fps_),
+  handles_->encoder = StartFfmpeg(EncodingCommand(folder_.pictures, width_, height_, fps_),
                                   fds[0], handles_->log, spawnError);
   ::close(fds[0]);
   handles_->pipe = fds[1];
@@ -200,8 +192,7 @@ bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
     error = Failed(how + " while encoding the frames");
     return false;
   }
-  const std::string joined = folder_ + "/video" + VideoExtension(path_);
-  const std::vector<std::string> mux = JoiningCommand(folder_ + "/pictures.mkv", wavPath, joined);
+  const std::vector<std::string> mux = JoiningCommand(folder_.pictures, wavPath, folder_.joined);
   int spawnError = 0;
   const pid_t muxer = StartFfmpeg(mux, -1, handles_->log, spawnError);
   if (muxer < 0) {
@@ -212,7 +203,7 @@ bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
     error = Failed(how + " while joining the pictures and the music");
     return false;
   }
-  return PlaceVideo(joined, path_, overwrite_, error);
+  return PlaceVideo(folder_.joined, path_, overwrite_, error);
 }
 
 std::string VideoEncoder::Failed(const std::string& what) {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/capture/video_files.h"
+
 class VideoEncoder {
  public:
   // 320 x 200 frames at 70 a second become `width` x `height` (4:3) at `fps`.
@@ -29,7 +31,8 @@ class VideoEncoder {
  private:
   std::string Failed(const std::string& what);
 
-  std::string path_, folder_, logPath_;
+  std::string path_, logPath_;
+  VideoFolder folder_;
   uint32_t width_, height_, fps_;
   bool overwrite_;
   // The running ffmpeg, the pipe to it and its log: each system's own handles.

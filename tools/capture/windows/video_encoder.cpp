@@ -17,7 +17,6 @@
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/temporaries.h"
-#include "tools/capture/video_placement.h"
 #include "tools/capture/windows/command_line.h"
 #include "tools/capture/windows/temporary_handles.h"
 
@@ -188,18 +187,12 @@ VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, ui
 
 VideoEncoder::~VideoEncoder() = default;
 
-std::string VideoEncoder::TemporaryMusicPath() const { return folder_ + "\\music.wav"; }
+std::string VideoEncoder::TemporaryMusicPath() const { return folder_.music; }
 
 bool VideoEncoder::Start(std::string& error) {
   const std::string beside = TemporariesFolderFor(path_);
+  if (!MakeVideoFolder(beside, path_, "\\", folder_, error)) return false;
   std::string reason;
-  if (!temporaries::MakeFolder(beside + "\\" + kTemporariesPrefix, folder_, reason)) {
-    error = "cannot make a temporary folder in " + beside + ": " + reason;
-    return false;
-  }
-  temporaries::AddFile(folder_ + "\\pictures.mkv");
-  temporaries::AddFile(TemporaryMusicPath());
-  temporaries::AddFile(folder_ + "\\video" + VideoExtension(path_));
   handles_->log.handle = temporaries::MakeFile(beside + "\\" + kLogPrefix, ".log", logPath_, reason);
   if (handles_->log.handle == INVALID_HANDLE_VALUE) {
     error = "cannot make a log file for ffmpeg in " + beside + ": " + reason;
@@ -212,7 +205,7 @@ bool VideoEncoder::Start(std::string& error) {
     error = "cannot make a pipe to ffmpeg: " + SystemMessage(GetLastError());
     return false;
   }
-  handles_->encoder = StartFfmpeg(EncodingCommand(folder_ + "\\pictures.mkv", width_, height_, fps_),
+  handles_->encoder = StartFfmpeg(EncodingCommand(folder_.pictures, width_, height_, fps_),
                                   frames.handle, handles_->log.handle, reason);
   if (handles_->encoder == nullptr) {
     error = "cannot start ffmpeg: " + reason;
@@ -246,9 +239,8 @@ bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
     error = Failed(how + " while encoding the frames");
     return false;
   }
-  const std::string joined = folder_ + "\\video" + VideoExtension(path_);
   const HANDLE muxer =
-      StartFfmpeg(JoiningCommand(folder_ + "\\pictures.mkv", wavPath, joined), nullptr, handles_->log.handle, how);
+      StartFfmpeg(JoiningCommand(folder_.pictures, wavPath, folder_.joined), nullptr, handles_->log.handle, how);
   if (muxer == nullptr) {
     error = Failed("could not be started again: " + how);
     return false;
@@ -258,7 +250,7 @@ bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
     error = Failed(how + " while joining the pictures and the music");
     return false;
   }
-  return PlaceVideo(joined, path_, overwrite_, error);
+  return PlaceVideo(folder_.joined, path_, overwrite_, error);
 }
 
 std::string VideoEncoder::Failed(const std::string& what) {
