@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/common/regular_file.h"
+#include "platform/common/file_problems.h"
 #include "platform/pc.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/common/data_folder.h"
-#include "platform/common/regular_file.h"
+#include "platform/common/file_problems.h"
 
 namespace {
 

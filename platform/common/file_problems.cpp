@@ -1,11 +1,11 @@
-// The words for what went wrong with a file, the same on every system.
+#include "platform/common/file_problems.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/common/data_folder.h"
-#include "platform/common/regular_file.h"
 
 const char* OpenFailureReason(int error) {
   switch (error) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/common/data_folder.h"
-#include "platform/common/regular_file.h"
+#include "platform/common/file_problems.h"
 #include "platform/pc.h"
 
 namespace {

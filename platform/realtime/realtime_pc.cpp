@@ -19,7 +19,7 @@ bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
 bool waitingForRetrace = false;
 
-void PublishImage(int64_t now) {
+void HandImageToWindow(int64_t now) {
   lastPublishedRetrace = timing::RetraceAt(now);
   realtime::PublishImage(VgaMemory(), VgaDacComponents(), lastPublishedRetrace);
   anyImagePublished = true;
@@ -38,7 +38,7 @@ void FollowClock(int64_t now) {
   if (realtime::TakeCloseRequest()) LatchCloseRequest();
   if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;
   if (anyImagePublished && timing::RetraceAt(now) == lastPublishedRetrace) return;
-  PublishImage(now);
+  HandImageToWindow(now);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ uint64_t TicksNow() {
   return timing::TicksDueBy(timing::ElapsedSinceStart());
 }
 
-void PublishImage() {
+void PresentOnPage() {
   const uint8_t* screen = VgaMemory();
   const uint8_t* dac = VgaDacComponents();
   // The same expansion of the 6-bit colours as the capture's frames.
@@ -80,7 +80,7 @@ void FollowClock() {
   DeliverKeys();
   if (CurrentVideoMode() != kGraphicsMode13h) return;
   if (anyImagePublished && RetraceNow() == lastPublishedRetrace) return;
-  PublishImage();
+  PresentOnPage();
 }
 
 // Gives the browser its turn until `elapsed`, or for a moment when that has passed.
@@ -162,7 +162,7 @@ uint64_t BackendTicksDue() {
 void BackendWaitRetrace() {
   timing::StartClock();
   // The frame drawn since the last retrace is finished: it is shown now.
-  if (CurrentVideoMode() == kGraphicsMode13h) PublishImage();
+  if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage();
   if (Exact()) {
     WaitOnExactClock();
   } else {
@@ -172,7 +172,7 @@ void BackendWaitRetrace() {
 
 void BackendVideoModeChanging(uint8_t mode) {
   // The last image stays on screen until the switch.
-  if (CurrentVideoMode() == kGraphicsMode13h) PublishImage();
+  if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage();
   // The retraces and ticks count from the moment the graphics begin.
   if (mode == kGraphicsMode13h) {
     timing::StartClock();

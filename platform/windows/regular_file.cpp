@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/common/file_problems.h"
 #include "platform/windows/wide_text.h"
 
 namespace {

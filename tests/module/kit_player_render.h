@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "row_timeline.h"
+#include "row_trace.h"
 
 namespace module_test {
 

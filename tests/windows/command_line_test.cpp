@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/windows/wide_text.h"
-#include "tools/capture/windows/command_line.h"
+#include "tools/capture/windows/argument_quoting.h"
 
 namespace {
 

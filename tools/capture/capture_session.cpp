@@ -20,6 +20,7 @@
 #include "tools/common/frame_scale.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
+#include "tools/capture/output_paths.h"
 #include "tools/capture/progress.h"
 #include "tools/capture/temporaries.h"
 #include "tools/capture/video_encoder.h"
@@ -158,7 +159,7 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
     const bool unscaled = s.options.pngWidth == uint32_t(kScreenWidth) && s.options.pngHeight == uint32_t(kScreenHeight);
     const RgbImage picture = !pngHere || unscaled ? RgbImage{} : ScaleFrame(rgb, int(s.options.pngWidth), int(s.options.pngHeight));
     const RgbImage& png = unscaled ? rgb : picture;
-    if (!s.options.pngFolder.empty()) WriteFrame(s.options.pngFolder + "/" + FrameFileName(frame), png);
+    if (!s.options.pngFolder.empty()) WriteFrame(s.options.pngFolder + kFolderSeparator + FrameFileName(frame), png);
     for (size_t i = 0; i < s.options.frames.size(); ++i) {
       if (s.options.frames[i].frame != frame) continue;
       WriteFrame(s.options.frames[i].path, png);

@@ -1,7 +1,7 @@
 #include "tools/capture/ffmpeg_commands.h"
 
 #include "platform/pc.h"
-#include "tools/capture/output_names.h"
+#include "tools/capture/output_paths.h"
 
 const size_t kRgbFrameBytes = size_t(kScreenBytes) * 3;
 

@@ -1,9 +1,13 @@
 #include "tools/capture/output_names.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+
+#include "tools/capture/output_paths.h"
 
 std::string FrameFileName(uint64_t frame) {
   char name[40];
@@ -39,6 +43,61 @@ bool CheckNamesDiffer(const std::vector<std::string>& files, const std::string& 
       }
     }
     seen.push_back(resolved);
+  }
+  return true;
+}
+
+namespace {
+
+bool CannotWrite(const std::string& path, const std::string& reason, std::string& error) {
+  error = "cannot write " + path + ": " + reason;
+  return false;
+}
+
+}  // namespace
+
+bool CheckOutputName(const std::string& path, bool overwrite, std::string& error) {
+  std::string reason;
+  const PathKind own = KindOf(path, false, reason);
+  if (own == PathKind::kUnknown) return CannotWrite(path, reason, error);
+  if (own != PathKind::kNothing) {
+    if (!overwrite) {
+      error = path + " exists; --force overwrites it";
+      return false;
+    }
+    if (KindOf(path, true, reason) == PathKind::kFolder) return CannotWrite(path, std::strerror(EISDIR), error);
+    reason = WhyNotWritable(path);
+    return reason.empty() || CannotWrite(path, reason, error);
+  }
+  reason = WhyNoNewFile(FolderOf(path));
+  return reason.empty() || CannotWrite(path, reason, error);
+}
+
+bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool overwrite,
+                        std::string& error) {
+  std::string part, reason;
+  if (!MakeFolders(folder, part, reason)) {
+    error = "cannot make the folder " + part + ": " + reason;
+    return false;
+  }
+  // Before the writing check: a file's missing x bit would read as "Permission denied".
+  const PathKind kind = KindOf(folder, true, reason);
+  if (kind == PathKind::kUnknown || kind == PathKind::kNothing) return CannotWrite(folder, reason, error);
+  if (kind != PathKind::kFolder) return CannotWrite(folder, "not a folder", error);
+  reason = WhyNoNewFile(folder);
+  if (!reason.empty()) return CannotWrite(folder, reason, error);
+  if (overwrite) return true;
+  std::vector<std::string> names;
+  if (!NamesIn(folder, names, reason)) {
+    error = "cannot read the folder " + folder + ": " + reason;
+    return false;
+  }
+  for (const std::string& name : names) {
+    uint64_t frame = 0;
+    if (FrameOfName(name, frame) && frame <= lastFrame) {
+      error = folder + kFolderSeparator + name + " exists; --force overwrites the frames";
+      return false;
+    }
   }
   return true;
 }

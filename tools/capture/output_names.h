@@ -10,20 +10,8 @@
 // The name of frame N in the --png-dir folder.
 std::string FrameFileName(uint64_t frame);
 
-// The folder of an absolute file name ("/" for a file at the root).
-std::string FolderOf(const std::string& path);
-
-// The file name alone, without its folder.
-std::string NameOf(const std::string& path);
-
-// The file a name stands for, with every link and "..", as far as it exists.
-std::string Resolved(const std::string& path);
-
 // Frame N when `name` is the frame file of one.
 bool FrameOfName(const std::string& name, uint64_t& frame);
-
-// `path` from the folder the tool was started in. Fails when that folder is gone.
-bool MakeAbsolute(std::string& path, std::string& error);
 
 // A file can be made at `path`: its folder is there and writable, and no file of that
 // name exists (or `overwrite`, and it is no folder).

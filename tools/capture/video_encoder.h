@@ -13,6 +13,8 @@
 
 #include "tools/capture/video_files.h"
 
+class FfmpegProcess;
+
 class VideoEncoder {
  public:
   // 320 x 200 frames at 70 a second become `width` x `height` (4:3) at `fps`.
@@ -29,13 +31,12 @@ class VideoEncoder {
   bool Finish(const std::string& wavPath, std::string& error);
 
  private:
-  std::string Failed(const std::string& what);
+  // Keeps and names ffmpeg's log in `error`; always false.
+  bool Failed(const std::string& what, std::string& error);
 
   std::string path_, logPath_;
   VideoFolder folder_;
   uint32_t width_, height_, fps_;
   bool overwrite_;
-  // The running ffmpeg, the pipe to it and its log: each system's own handles.
-  struct Handles;
-  std::unique_ptr<Handles> handles_;
+  std::unique_ptr<FfmpegProcess> ffmpeg_;
 };

@@ -1,11 +1,14 @@
 #include "tools/capture/video_files.h"
 
 #include "tools/capture/ffmpeg_commands.h"
+#include "tools/capture/file_placement.h"
 #include "tools/capture/output_file.h"
+#include "tools/capture/output_paths.h"
 #include "tools/capture/temporaries.h"
 
-bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, const char* separator,
-                     VideoFolder& folder, std::string& error) {
+bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, VideoFolder& folder,
+                     std::string& error) {
+  const char* separator = kFolderSeparator;
   std::string reason;
   if (!temporaries::MakeFolder(beside + separator + kTemporariesPrefix, folder.path, reason)) {
     error = "cannot make a temporary folder in " + beside + ": " + reason;

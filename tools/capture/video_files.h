@@ -6,22 +6,14 @@
 
 #include <string>
 
-class OutputFile;
-
 struct VideoFolder {
   std::string path, pictures, music, joined;
 };
 
-// Makes the private folder in `beside` and names the files in it, joined with
-// `separator` as the system writes names; all are listed for removal at the end.
-bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, const char* separator,
-                     VideoFolder& folder, std::string& error);
+// Makes the private folder in `beside` and names the files in it; all are listed for
+// removal at the end.
+bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, VideoFolder& folder,
+                     std::string& error);
 
 bool PlaceVideo(const std::string& finished, const std::string& path, bool overwrite, std::string& error);
 
-// Each system's own, beside its video encoder:
-// Gives the file its new name without copying it; over a file only with `overwrite`.
-// False where that cannot be done (a device or a folder in the way, another disk).
-bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrite);
-// Writes the whole of `from` into `to` (not CopyFile: that is a macro of windows.h).
-bool CopyWholeFile(const std::string& from, OutputFile& to);

@@ -1,6 +1,6 @@
-// Where the capture's outputs go on Windows: names in UTF-8, with either slash, checked
-// and made through the file system library by their UTF-16 names.
-#include "tools/capture/output_names.h"
+// Where the capture's outputs go on Windows: names in UTF-8, with either slash, looked
+// at and made by their UTF-16 names, each failure named by Windows' own error.
+#include "tools/capture/output_paths.h"
 
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/windows/wide_text.h"
+#include "tools/capture/windows/system_handles.h"
 
 namespace fs = std::filesystem;
 
@@ -18,18 +19,11 @@ namespace {
 fs::path PathOf(const std::string& utf8) { return fs::path(Widened(utf8)); }
 std::string TextOf(const fs::path& path) { return Narrowed(path.wstring()); }
 
-std::string CannotWrite(const std::string& path, const std::error_code& error) {
-  return "cannot write " + path + ": " + std::strerror(error.value());
-}
-
-// The file's own read-only attribute: Windows' "not writable".
-bool IsReadOnly(const fs::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 }  // namespace
+
+const char kFolderSeparator[] = "\\";
 
 std::string FolderOf(const std::string& path) { return TextOf(PathOf(path).parent_path()); }
 
@@ -53,60 +47,75 @@ bool MakeAbsolute(std::string& path, std::string& error) {
   return true;
 }
 
-bool CheckOutputName(const std::string& path, bool overwrite, std::string& error) {
-  std::error_code failed;
-  const fs::file_status status = fs::symlink_status(PathOf(path), failed);
-  if (fs::exists(status)) {
-    if (!overwrite) {
-      error = path + " exists; --force overwrites it";
-      return false;
-    }
-    if (fs::is_directory(fs::status(PathOf(path), failed))) {
-      error = CannotWrite(path, std::make_error_code(std::errc::is_a_directory));
-      return false;
-    }
-    if (IsReadOnly(PathOf(path))) {
-      error = CannotWrite(path, std::make_error_code(std::errc::permission_denied));
-      return false;
-    }
-    return true;
+// A link's attributes are those of the link; one to a folder is marked a folder too,
+// so following it changes nothing these checks ask.
+PathKind KindOf(const std::string& path, bool, std::string& reason) {
+  const DWORD attributes = GetFileAttributesW(Widened(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    reason = ReasonOf(error);
+    return IsMissing(error) ? PathKind::kNothing : PathKind::kUnknown;
   }
-  if (failed && failed != std::errc::no_such_file_or_directory) {
-    error = CannotWrite(path, failed);
-    return false;
-  }
-  if (!fs::is_directory(PathOf(FolderOf(path)), failed)) {
-    error = CannotWrite(path, std::make_error_code(std::errc::no_such_file_or_directory));
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
+  return attributes & FILE_ATTRIBUTE_DEVICE ? PathKind::kOther : PathKind::kFile;
+}
+
+// The file's own read-only attribute: Windows' "not writable".
+std::string WhyNotWritable(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Widened(path).c_str());
+  const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return readOnly ? std::strerror(EACCES) : std::string();
+}
+
+// A folder's attributes do not say whether files can be made in it (its access list
+// does): a file is made there and removed at once.
+std::string WhyNoNewFile(const std::string& folder) {
+  const DWORD attributes = GetFileAttributesW(Widened(folder).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ReasonOf(GetLastError());
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::strerror(ENOTDIR);
+  const std::wstring probe =
+      (PathOf(folder) / (L".emberfog-write-check-" + std::to_wstring(GetCurrentProcessId()))).wstring();
+  OwnedHandle made;
+  made.handle = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (made.handle != INVALID_HANDLE_VALUE) return std::string();
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS ? std::string() : ReasonOf(error);
+}
+
+bool MakeFolders(const std::string& folder, std::string& part, std::string& reason) {
+  const fs::path whole = PathOf(folder);
+  fs::path made = whole.root_path();
+  for (const fs::path& name : whole.relative_path()) {
+    made /= name;
+    if (CreateDirectoryW(made.c_str(), nullptr)) continue;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(made.c_str());
+    if (error == ERROR_ALREADY_EXISTS ||
+        (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+      continue;
+    }
+    part = TextOf(made);
+    reason = ReasonOf(error);
     return false;
   }
   return true;
 }
 
-bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool overwrite,
-                        std::string& error) {
-  std::error_code failed;
-  const fs::path where = PathOf(folder);
-  fs::create_directories(where, failed);
-  if (failed && !fs::exists(where)) {
-    error = "cannot make the folder " + folder + ": " + failed.message();
+bool NamesIn(const std::string& folder, std::vector<std::string>& names, std::string& reason) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((PathOf(folder) / L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    reason = ReasonOf(GetLastError());
     return false;
   }
-  if (!fs::is_directory(where, failed)) {
-    error = "cannot write " + folder + ": not a folder";
-    return false;
-  }
-  if (overwrite) return true;
-  for (const fs::directory_entry& entry : fs::directory_iterator(where, failed)) {
-    uint64_t frame = 0;
-    const std::string name = TextOf(entry.path().filename());
-    if (FrameOfName(name, frame) && frame <= lastFrame) {
-      error = folder + "/" + name + " exists; --force overwrites the frames";
-      return false;
-    }
-  }
-  if (failed) {
-    error = "cannot read the folder " + folder + ": " + failed.message();
-    return false;
-  }
-  return true;
+  do {
+    names.push_back(Narrowed(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  if (error == ERROR_NO_MORE_FILES) return true;
+  reason = ReasonOf(error);
+  return false;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/windows/wide_text.h"
+#include "tools/capture/windows/system_handles.h"
 #include "tools/capture/windows/temporary_handles.h"
 
 namespace temporaries {
@@ -71,10 +72,6 @@ std::string WithRandomLetters(const std::string& prefix) {
   std::string name = prefix;
   for (int i = 0; i < 6; ++i) name += kLetters[pick(seed)];
   return name;
-}
-
-std::string ReasonOf(DWORD error) {
-  return error == ERROR_PATH_NOT_FOUND ? std::strerror(ENOENT) : std::strerror(EACCES);
 }
 
 }  // namespace

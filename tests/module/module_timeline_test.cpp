@@ -8,7 +8,7 @@
 
 #include "kit_player_render.h"
 #include "music/cues.h"
-#include "row_timeline.h"
+#include "row_trace.h"
 
 namespace module_test {
 namespace {
@@ -16,8 +16,7 @@ namespace {
 constexpr std::size_t kBlockFrames = 64;  // 1.45 ms: the precision of every time below
 constexpr double kBlockSeconds = static_cast<double>(kBlockFrames) / kRenderRate;
 // Whole patterns of 0.12 s rows up to the last scene, shorter ones under the
-// greetings, and a last pattern that slows from 0.24 s to 0.62 s a row.
-constexpr int kRowsPerPosition[] = {64, 64, 64, 64, 64, 64, 16, 32, 32, 16, 16, 16, 16, 16, 64};
+// greetings (kOrderRows), and a last pattern that slows from 0.24 s to 0.62 s a row.
 constexpr std::size_t kSongRows = 608;
 constexpr double kSongSeconds = 88.96;
 
@@ -40,8 +39,8 @@ TEST(ModuleTimeline, PlaysEachPositionFromRowZeroInOrder) {
   const std::vector<RowStart>& rows = Trace();
   ASSERT_GE(rows.size(), kSongRows);
   std::size_t i = 0;
-  for (int order = 0; order < 15; ++order) {
-    for (int row = 0; row < kRowsPerPosition[order]; ++row, ++i) {
+  for (int order = 0; order < int(std::size(kOrderRows)); ++order) {
+    for (int row = 0; row < kOrderRows[order]; ++row, ++i) {
       ASSERT_EQ(rows[i].order, order) << "row change " << i;
       ASSERT_EQ(rows[i].row, row) << "row change " << i;
     }

@@ -1,5 +1,5 @@
 #include "tools/capture/temporaries.h"
-#include "tools/capture/temporary_processes.h"
+#include "tools/capture/posix/temporary_processes.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "row_timeline.h"
+#include "row_trace.h"
 
 namespace module_test {
 

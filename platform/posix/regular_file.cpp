@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/common/file_problems.h"
+
 namespace {
 
 const char* KindOfNonRegular(mode_t mode) {

@@ -1,4 +1,4 @@
-#include "tools/capture/windows/command_line.h"
+#include "tools/capture/windows/argument_quoting.h"
 
 #include "platform/windows/wide_text.h"
 
