@@ -1,16 +1,18 @@
 // Every input in regressions/ and the answer the code gives it, with the guard that
 // answer rests on. A fault need not crash a build without sanitizers, so the answers
 // are what the code decides or writes, and the module check reads its input from
-// just before an unreadable page: a read past the end ends the run.
+// just before an unreadable page: a read past the end is a fault in every build.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -83,36 +85,47 @@ class FencedBytes {
   std::span<const uint8_t> bytes_;
 };
 
+// What `body` printed, run in a child process with a time limit, or how the child
+// ended: a fault or a hang names its input instead of ending the test.
+std::string AnswerInChild(const std::function<void()>& body) {
+  constexpr unsigned kSecondsAllowed = 10;
+  const ChildResult run = RunInChild([&] {
+    ::alarm(kSecondsAllowed);
+    body();
+  });
+  if (run.signal != 0) return std::string("ended by signal: ") + ::strsignal(run.signal);
+  if (run.exitCode == 111) return run.output;  // the body returned
+  return "exit " + std::to_string(run.exitCode) + ": " + run.output;
+}
+
 std::string ModuleCheckAnswer(const std::vector<uint8_t>& bytes) {
   const FencedBytes fenced(bytes);
-  return IsCompleteS3m(fenced.Bytes()) ? "accepted" : "refused";
+  return AnswerInChild([&] { std::fputs(IsCompleteS3m(fenced.Bytes()) ? "accepted" : "refused", stdout); });
 }
 
 // How far the decoder wrote: decoded over two different fillings, a byte that either
 // filling no longer holds was written.
 std::string PcxAnswer(const std::vector<uint8_t>& bytes) {
-  std::copy(bytes.begin(), bytes.end(), FrameBytes(Buffer1));
-  uint32_t end = 0;
-  for (const uint8_t filling : {uint8_t{0x00}, uint8_t{0xFF}}) {
-    uint8_t* destination = FrameBytes(Buffer2);
-    std::fill_n(destination, kBlockBytes, filling);
-    DecodePcx(Buffer1, Buffer2, uint16_t(bytes.size()));
-    for (uint32_t i = end; i < kBlockBytes; ++i) {
-      if (destination[i] != filling) end = i + 1;
+  return AnswerInChild([&] {
+    std::copy(bytes.begin(), bytes.end(), FrameBytes(Buffer1));
+    uint32_t end = 0;
+    for (const uint8_t filling : {uint8_t{0x00}, uint8_t{0xFF}}) {
+      uint8_t* destination = FrameBytes(Buffer2);
+      std::fill_n(destination, kBlockBytes, filling);
+      DecodePcx(Buffer1, Buffer2, uint16_t(bytes.size()));
+      for (uint32_t i = end; i < kBlockBytes; ++i) {
+        if (destination[i] != filling) end = i + 1;
+      }
     }
-  }
-  return "decoded " + std::to_string(end) + " bytes";
+    std::printf("decoded %u bytes", unsigned(end));
+  });
 }
 
 std::string DataFileAnswer(const std::vector<uint8_t>& bytes) {
   const ScratchFolder folder("emberfog-fuzz-regression");
   std::ofstream(kDataFileName, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                        std::streamsize(bytes.size()));
-  const ChildResult run = RunInChild([] {
-    if (!ReadPictureFileAsTheIntroDoes()) std::_Exit(2);
-  });
-  if (run.signal != 0) return "ended by signal " + std::to_string(run.signal);
-  return run.exitCode == 111 ? "read every picture" : "exit " + std::to_string(run.exitCode) + ": " + run.output;
+  return AnswerInChild([] { std::fputs(ReadPictureFileAsTheIntroDoes() ? "read every picture" : "not opened", stdout); });
 }
 
 using Answer = std::string (*)(const std::vector<uint8_t>&);
