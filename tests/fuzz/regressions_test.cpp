@@ -125,7 +125,9 @@ std::string DataFileAnswer(const std::vector<uint8_t>& bytes) {
   const ScratchFolder folder("emberfog-fuzz-regression");
   std::ofstream(kDataFileName, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                        std::streamsize(bytes.size()));
-  return AnswerInChild([] { std::fputs(ReadPictureFileAsTheIntroDoes() ? "read every picture" : "not opened", stdout); });
+  return AnswerInChild([] {
+    std::fputs(ReadPictureFileAsTheIntroDoes() ? "read every picture" : "not opened", stdout);
+  });
 }
 
 using Answer = std::string (*)(const std::vector<uint8_t>&);

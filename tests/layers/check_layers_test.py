@@ -44,9 +44,10 @@ BASE = {
 }
 for system in SYSTEMS:
     BASE.update({
-        f"platform/{system}/sleep.cpp": f'#include "platform/realtime/sleep.h"\n#include "platform/common/machine.h"\n',
+        f"platform/{system}/sleep.cpp": '#include "platform/realtime/sleep.h"\n#include "platform/common/machine.h"\n',
         f"platform/{system}/names.h": "",
-        f"soundkit/{system}/output.cpp": f'#include "soundkit/realtime/output.h"\n#include "platform/{system}/names.h"\n',
+        f"soundkit/{system}/output.cpp":
+            f'#include "soundkit/realtime/output.h"\n#include "platform/{system}/names.h"\n',
         f"tools/capture/{system}/processes.cpp": '#include "tools/capture/processes.h"\n',
         f"tests/support/{system}/folder.cpp": '#include "tests/support/folder.h"\n',
     })
