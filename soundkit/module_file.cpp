@@ -28,16 +28,16 @@ constexpr uint8_t kSampledInstrument = 1;
 constexpr uint8_t kSampleStereo = 2;
 constexpr uint8_t kSample16Bit = 4;
 
-uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) {
+uint16_t Word(std::span<const uint8_t> bytes, size_t at) {
   return uint16_t(bytes[at] | bytes[at + 1] << 8);
 }
 
-uint32_t Long(const std::vector<uint8_t>& bytes, size_t at) {
+uint32_t Long(std::span<const uint8_t> bytes, size_t at) {
   return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
          uint32_t(bytes[at + 3]) << 24;
 }
 
-bool InstrumentFits(const std::vector<uint8_t>& bytes, size_t at) {
+bool InstrumentFits(std::span<const uint8_t> bytes, size_t at) {
   if (at + kInstrumentSize > bytes.size()) return false;
   if (bytes[at] != kSampledInstrument) return true;  // no sample data to check
   const uint32_t length = Long(bytes, at + 0x10);
@@ -50,7 +50,7 @@ bool InstrumentFits(const std::vector<uint8_t>& bytes, size_t at) {
   return start + size <= bytes.size();
 }
 
-bool PatternFits(const std::vector<uint8_t>& bytes, size_t at) {
+bool PatternFits(std::span<const uint8_t> bytes, size_t at) {
   if (at + 2 > bytes.size()) return false;
   const uint16_t packedLength = Word(bytes, at);  // counts its own two bytes
   return packedLength >= 2 && at + packedLength <= bytes.size();
@@ -100,7 +100,7 @@ const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, co
   return nullptr;
 }
 
-bool IsCompleteS3m(const std::vector<uint8_t>& bytes) {
+bool IsCompleteS3m(std::span<const uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) return false;
   if (bytes[0x1C] != 0x1A || bytes[0x1D] != 16 || std::memcmp(&bytes[0x2C], "SCRM", 4) != 0) {
     return false;

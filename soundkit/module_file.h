@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // Reads the whole file into `bytes`: only a regular file, opened without waiting, and
@@ -14,4 +15,4 @@ const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, co
 // Whether the bytes are an S3M module whose header, order list, pointers and the
 // instruments, samples and patterns they point at all lie inside the file, with every
 // order entry a pattern or a marker. The player would load a cut module silently.
-bool IsCompleteS3m(const std::vector<uint8_t>& bytes);
+bool IsCompleteS3m(std::span<const uint8_t> bytes);

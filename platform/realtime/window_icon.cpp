@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-// Made at build time by make-pictures.
-extern const int kWindowIconSize;
-extern const uint8_t kWindowIconRgb[];
+#include "platform/realtime/window_icon_pixels.h"
 
 namespace realtime {
 

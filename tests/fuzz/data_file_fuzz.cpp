@@ -1,6 +1,5 @@
-// The picture file as the intro reads it, with any content and any length: opened, the
-// opening picture read and decoded, the seek, the other four. A fatal end (a short
-// read) ends the input with its line instead of ending the fuzzer.
+// The picture file as the intro reads it, with any content and any length. A fatal end
+// (a short read) ends the input with its line instead of ending the fuzzer.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "display/frame_buffer.h"
 #include "pictures/data_file.h"
 #include "platform/offline/offline.h"
+#include "tests/fuzz/picture_file_read.h"
 
 namespace {
 
@@ -48,15 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Buffer2 = AllocateFrameBuffer(kFrameBufferParagraphs);
   Buffer3 = AllocateFrameBuffer(kFrameBufferParagraphs);
   try {
-    if (OpenDataFile()) {
-      LoadPicture(kOpeningPictureLength, Buffer3);
-      SeekDataFile(kBandsPictureOffset);
-      LoadPicture(kBandsPictureLength, Buffer3);
-      LoadPicture(kMeltPictureLength, Buffer3);
-      LoadPicture(kOverlayPictureLength, Buffer3);
-      LoadPicture(kSourcePictureLength, Buffer2);
-      CloseDataFile();
-    }
+    ReadPictureFileAsTheIntroDoes();
   } catch (const RunEnded&) {
   }
   for (FrameBuffer* buffer : {&Buffer1, &Buffer2, &Buffer3}) {

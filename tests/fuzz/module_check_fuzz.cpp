@@ -2,12 +2,11 @@
 // bytes: it must answer without reading outside them.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "soundkit/module_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::vector<uint8_t> bytes(data, data + size);
-  IsCompleteS3m(bytes);
+  IsCompleteS3m(std::span(data, size));
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -54,11 +55,13 @@ int main(int argc, char** argv) {
     inputs.push_back(Input{path, std::move(bytes)});
   }
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
-  // libFuzzer never hands over a null pointer, also for an empty input.
-  static const uint8_t kNothing = 0;
   for (const Input& input : inputs) {
     std::fprintf(stderr, "%s\n", input.path.c_str());
-    LLVMFuzzerTestOneInput(input.bytes.empty() ? &kNothing : input.bytes.data(), input.bytes.size());
+    // As libFuzzer does: an allocation of the input's own size, never a null pointer, so
+    // that a read past the end is one past the allocation, which AddressSanitizer sees.
+    const std::unique_ptr<uint8_t[]> copy(new uint8_t[input.bytes.size()]);
+    std::copy(input.bytes.begin(), input.bytes.end(), copy.get());
+    LLVMFuzzerTestOneInput(copy.get(), input.bytes.size());
   }
   std::fprintf(stderr, "%zu inputs replayed\n", inputs.size());
   return 0;

@@ -26,7 +26,8 @@ import time
 
 from PIL import Image
 
-from chromium import Browser, Site
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "lib"))
+from chromium import Browser, Site  # noqa: E402
 
 GRAPHICS_MODE = 0x13
 TEXT_MODE = 0x03

@@ -23,8 +23,8 @@ from PIL import Image
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "scripts", "lib"))
-sys.path.insert(0, os.path.join(here, "..", "intro"))
-from sound_server_gone_test import start_server  # noqa: E402
+sys.path.insert(0, os.path.join(here, "..", "support"))
+from pulse_server import start_server  # noqa: E402
 from xvfb_session import TestFailure, XvfbSession, wait_until  # noqa: E402
 
 RATE = 44100

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lettering.h"
+#include "platform/realtime/window_icon_pixels.h"
 #include "tools/common/png_writer.h"
 
 namespace {
@@ -123,13 +124,11 @@ bool WriteIcons(const std::string& folder) {
 bool WriteWindowIconSource(const std::string& path) {
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (out == nullptr) return false;
-  const RgbImage icon = IconImage(kWindowIconSize);
+  const RgbImage icon = IconImage(realtime::kWindowIconSize);
   std::fprintf(out,
                "// Made by make-pictures: the window's icon, the same as the desktop entry's.\n"
-               "#include <cstdint>\n\n"
-               "extern const int kWindowIconSize = %d;\n"
-               "extern const uint8_t kWindowIconRgb[] = {",
-               kWindowIconSize);
+               "#include \"platform/realtime/window_icon_pixels.h\"\n\n"
+               "const uint8_t realtime::kWindowIconRgb[] = {");
   for (size_t i = 0; i < icon.size(); ++i) {
     std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n   " : " ", unsigned(icon[i]));
   }

@@ -8,14 +8,12 @@
 #include "scene_views.h"
 
 constexpr int kIconSizes[] = {32, 64, 128, 256};
-// The size the window shows, compiled into the intro.
-constexpr int kWindowIconSize = 64;
 
 // `size` x `size` RGB pixels.
 RgbImage IconImage(int size);
 
 // Writes FOLDER/emberfog-N.png for each size. False when a file cannot be written.
 bool WriteIcons(const std::string& folder);
-// Writes a C++ source that defines the window's icon: kWindowIconSize and
-// kWindowIconRgb. False when it cannot be written.
+// Writes the C++ source that defines realtime::kWindowIconRgb, the window's icon at
+// realtime::kWindowIconSize. False when it cannot be written.
 bool WriteWindowIconSource(const std::string& path);
