@@ -78,6 +78,17 @@ struct DialogPath {
   std::string shownAfter;  // the echo of the last key
 };
 
+// The terminal as the program found it: its line, input and output handling, and the
+// read's minimum and timeout.
+void ExpectOwnMode(const ProgramOnTerminal& program) {
+  const termios mode = program.Mode();
+  EXPECT_EQ(mode.c_lflag, program.OwnMode().c_lflag);
+  EXPECT_EQ(mode.c_iflag, program.OwnMode().c_iflag);
+  EXPECT_EQ(mode.c_oflag, program.OwnMode().c_oflag);
+  EXPECT_EQ(mode.c_cc[VMIN], program.OwnMode().c_cc[VMIN]);
+  EXPECT_EQ(mode.c_cc[VTIME], program.OwnMode().c_cc[VTIME]);
+}
+
 TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTerminalRestored) {
   const std::string up = "\x1b[A";
   const DialogPath paths[] = {
@@ -123,21 +134,8 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
           << "line " << i + 1;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "not ended by itself with exit code 1";
-    const termios mode = intro.Mode();
-    EXPECT_EQ(mode.c_lflag, intro.OwnMode().c_lflag);
-    EXPECT_EQ(mode.c_iflag, intro.OwnMode().c_iflag);
-    EXPECT_EQ(mode.c_oflag, intro.OwnMode().c_oflag);
-    EXPECT_EQ(mode.c_cc[VMIN], intro.OwnMode().c_cc[VMIN]);
-    EXPECT_EQ(mode.c_cc[VTIME], intro.OwnMode().c_cc[VTIME]);
+    ExpectOwnMode(intro);
   }
-}
-
-void ExpectOwnMode(const ProgramOnTerminal& program) {
-  const termios mode = program.Mode();
-  EXPECT_EQ(mode.c_lflag, program.OwnMode().c_lflag);
-  EXPECT_EQ(mode.c_iflag, program.OwnMode().c_iflag);
-  EXPECT_EQ(mode.c_cc[VMIN], program.OwnMode().c_cc[VMIN]);
-  EXPECT_EQ(mode.c_cc[VTIME], program.OwnMode().c_cc[VTIME]);
 }
 
 TEST(IntroOnTerminal, EverySignalThatEndsTheIntroLeavesTheTerminalInItsOwnMode) {
