@@ -133,6 +133,22 @@ std::vector<std::string> CheckSourcePicture(const Picture& picture) {
   int levels = 0;
   for (const bool u : used) levels += u;
   if (levels < 12) broken.push_back("only " + std::to_string(levels) + " levels of light");
+  // The smoothing eats a bright shape's edges and the few late points barely lift it:
+  // only the brightest value, kCore pixels deep, reaches a clear blue in the end.
+  constexpr int kCore = 6;
+  int core = 0;
+  for (int y = kCore; y < kHeight - kCore; ++y) {
+    for (int x = kCore; x < kWidth - kCore; ++x) {
+      bool deep = true;
+      for (int dy = -kCore; dy <= kCore && deep; ++dy) {
+        for (int dx = -kCore; dx <= kCore && deep; ++dx) deep = picture.At(x + dx, y + dy) >= kBrightest;
+      }
+      core += deep;
+    }
+  }
+  if (core * 20 < kPixels) {
+    broken.push_back("a bright core of only " + std::to_string(core) + " pixels, under a twentieth of the picture");
+  }
   return broken;
 }
 
