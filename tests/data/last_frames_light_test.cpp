@@ -92,16 +92,16 @@ class LastFrames : public ::testing::Test {
       if (!line.starts_with("audio")) last = std::stol(line);
     }
     ASSERT_GT(last, 70);
+    const long numbers[] = {last - 69, last - 35, last};
     std::string command = capture;
-    for (const long f : {last - 69, last - 35, last}) {
-      command += " --frame " + std::to_string(f) + "=" + std::to_string(f) + ".png";
-      frames_.push_back({f, {}});
-    }
+    for (const long f : numbers) command += " --frame " + std::to_string(f) + "=" + std::to_string(f) + ".png";
     ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0);
-    for (Frame& frame : frames_) {
-      frame.luma = LumaOfFrame(std::to_string(frame.number) + ".png");
-      ASSERT_EQ(frame.luma.size(), size_t(kPixels)) << "frame " << frame.number;
+    std::vector<Frame> frames;
+    for (const long f : numbers) {
+      frames.push_back({f, LumaOfFrame(std::to_string(f) + ".png")});
+      ASSERT_EQ(frames.back().luma.size(), size_t(kPixels)) << "frame " << f;
     }
+    frames_ = std::move(frames);
   }
   void SetUp() override { ASSERT_EQ(frames_.size(), 3u) << "the capture failed"; }
 
