@@ -1,6 +1,7 @@
-// Picture 5, the image that condenses out of the spray and stays at the end: a tall
-// striped lighthouse on a headland at night, its lamp throwing two wedges of light
-// across a black sky, the sea below with a few lit crests.
+// Picture 5, the image that condenses out of the spray and stays at the end: a broad,
+// tapering lighthouse with one band, on a headland at night, its lamp room set apart
+// under a pointed roof and over a gallery, throwing two wedges of light across a black
+// sky, the sea below with a few lit crests.
 //
 // It is light and dark only: values 0 to 23, which the scene multiplies by 10 and
 // shows in its blue ramp (24 and 25 would look the same as 23). Once condensed the
@@ -8,7 +9,8 @@
 // lifts every black with its dark points, and at the end of the song its points are
 // few: the brightest it can show is a middling blue. So the picture is a silhouette
 // of a few large shapes: the tower, the lamp and the beams at the top of the range
-// and wide enough to reach it, the headland in half light, the sky and sea near black.
+// and wide enough to reach it, the headland in half light, the sky and sea near black;
+// what parts them is a dark gap several pixels wide, as anything thinner melts away.
 #include <algorithm>
 #include <cmath>
 
@@ -17,8 +19,10 @@
 namespace {
 
 constexpr double kBrightest = 23;
-constexpr double kTowerX = 214;
-constexpr double kLampX = kTowerX, kLampY = 41;
+constexpr double kTowerX = 206;
+constexpr double kLampX = kTowerX, kLampY = 38;
+// The beams start this far from the lamp, so the lamp room keeps its own outline.
+constexpr double kBeamGap = 24;
 constexpr double kHorizon = 158;
 
 struct Point {
@@ -42,24 +46,28 @@ double Profile(const std::vector<Point>& points, double x) {
 // left, broad enough to read as land under the tower.
 double HeadlandTop(double x) {
   static const std::vector<Point> outline = {
-      {100, 200}, {118, 178}, {134, 168}, {152, 154}, {170, 148}, {262, 146}, {320, 144}};
+      {84, 200}, {100, 176}, {120, 166}, {136, 152}, {156, 146}, {262, 144}, {320, 140}};
   return Profile(outline, x) + 2.0 * (FractalNoise(x / 9.0, 0.5, 41, 2) - 0.5);
 }
 
 // The tower at row y: its half width, or 0 where it has none.
 double TowerHalfWidth(double y) {
-  if (y >= 60 && y < 150) return 12 + (y - 60) * 8.0 / 90;  // the shaft, tapering up
-  if (y >= 50 && y < 60) return 21;                          // the gallery
-  if (y >= 30 && y < 50) return 9;                           // the lamp room
-  if (y >= 16 && y < 30) return 2 + (y - 16) * 11.0 / 14;    // the roof
+  if (y >= 62 && y < 152) return 14 + (y - 62) * 16.0 / 90;  // the shaft, tapering up
+  if (y >= 51 && y < 62) return 22;                           // the gallery
+  if (y >= 24 && y < 51) return 13;                           // the lamp room and its seams
+  if (y >= 8 && y < 24) return 2 + (y - 8) * 16.0 / 16;       // the roof
   return 0;
 }
 
-// The shaft's dark stripes, tall enough to outlast the smoothing.
-bool InDarkStripe(double y) { return (y >= 76 && y < 90) || (y >= 104 && y < 118); }
+// The dark seams under the roof and over the gallery that set the lamp room apart,
+// wide enough to outlast the smoothing.
+bool InSeam(double y) { return (y >= 24 && y < 30) || (y >= 46 && y < 51); }
 
-// A wedge of light from the lamp along the angle: a point at the lamp, opening wide,
-// at full light to its far end so that it holds the top of the range.
+// The shaft's one broad band, in half light so that the tower keeps its outline.
+bool InBand(double y) { return y >= 92 && y < 114; }
+
+// A wedge of light from the lamp along the angle, opening wide and at full light to
+// its far end so that it holds the top of the range, from kBeamGap out.
 double Beam(double x, double y, double angle, double spread) {
   const double dx = Cos(angle), dy = Sin(angle);
   const double vx = x - kLampX, vy = y - kLampY;
@@ -67,7 +75,7 @@ double Beam(double x, double y, double angle, double spread) {
   if (along <= 0) return 0;
   const double across = std::abs(vx * dy - vy * dx);
   const double width = 1 + along * spread;
-  return 1 - SmoothStep(width - 2, width, across);
+  return (1 - SmoothStep(width - 2, width, across)) * SmoothStep(kBeamGap - 2, kBeamGap, along);
 }
 
 double BeamLight(double x, double y) {
@@ -99,10 +107,10 @@ Picture DrawSourcePicture(int detail) {
       const double px = x + 0.5, py = y + 0.5;
       double light;
       if (InTower(px, py)) {
-        light = InDarkStripe(py) ? 8 : kBrightest;
+        light = InSeam(py) ? 1 : InBand(py) ? 9 : kBrightest;
       } else if (IsLand(px, py)) {
         // Half light on the rock, brightest along its top.
-        light = 11 - 5 * SmoothStep(0, 40, py - HeadlandTop(px));
+        light = 13 - 3 * SmoothStep(0, 40, py - HeadlandTop(px));
       } else if (py >= kHorizon) {
         // The sea: near black, with long crests catching the light.
         const double depth = (py - kHorizon) / (kHeight - kHorizon);
