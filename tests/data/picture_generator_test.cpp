@@ -94,6 +94,11 @@ TEST(PictureChecks, EachSceneRuleCatchesItsFault) {
        "gaps in the outline"},
       {"a source value the spray would not brighten", DrawSourcePicture, CheckSourcePicture,
        [](Picture& p) { p.At(5, 5) = 26; }, "above 25"},
+      {"the brightest value only on thin shapes", DrawSourcePicture, CheckSourcePicture,
+       [](Picture& p) {
+         for (int y = 0; y < kHeight; y += 8) std::fill_n(&p.At(0, y), kWidth, 0);
+       },
+       "bright core"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

@@ -1,14 +1,16 @@
-// Picture 5, the image that condenses out of the spray and stays at the end: a
-// lighthouse on a rocky headland at night, its lamp throwing two wide beams across a
-// black sky, a small moon low on the left over a bank of fog on the sea.
+// Picture 5, the image that condenses out of the spray and stays at the end: a broad,
+// tapering lighthouse with one band, on a headland at night, its lamp room set apart
+// under a pointed roof and over a gallery, throwing two wedges of light across a black
+// sky, the sea below with a few lit crests.
 //
 // It is light and dark only: values 0 to 23, which the scene multiplies by 10 and
 // shows in its blue ramp (24 and 25 would look the same as 23). Once condensed the
-// spray shows about half of a value, smooths away anything a few pixels wide, and
-// lifts every black with its dark points: the brightest it can show is a middling
-// blue. So what must be seen is drawn large and at the top of the range, with near
-// black round it: the tower, the lamp and the beams against the night sky. The fog,
-// the moon and the sea stay low in the range, so they do not compete.
+// spray shows about half of a value, smooths away anything a few pixels wide and
+// lifts every black with its dark points, and at the end of the song its points are
+// few: the brightest it can show is a middling blue. So the picture is a silhouette
+// of a few large shapes: the tower, the lamp and the beams at the top of the range
+// and wide enough to reach it, the headland in half light, the sky and sea near black;
+// what parts them is a dark gap several pixels wide, as anything thinner melts away.
 #include <algorithm>
 #include <cmath>
 
@@ -17,16 +19,18 @@
 namespace {
 
 constexpr double kBrightest = 23;
-constexpr double kHorizon = 128;
-constexpr double kLampX = 236, kLampY = 42;
-constexpr double kMoonX = 56, kMoonY = 70, kMoonRadius = 12;
+constexpr double kTowerX = 206;
+constexpr double kLampX = kTowerX, kLampY = 38;
+// The beams start this far from the lamp, so the lamp room keeps its own outline.
+constexpr double kBeamGap = 24;
+constexpr double kHorizon = 158;
 
 struct Point {
   double x, y;
 };
 
-// The height of the land at x along a polyline, for the columns it covers; below
-// the picture elsewhere.
+// The height of a polyline at x, for the columns it covers; below the picture
+// elsewhere.
 double Profile(const std::vector<Point>& points, double x) {
   if (x < points.front().x || x > points.back().x) return kHeight + 1;
   for (size_t i = 1; i < points.size(); ++i) {
@@ -38,97 +42,52 @@ double Profile(const std::vector<Point>& points, double x) {
   return points.back().y;
 }
 
-// The headland: a broken rock face that steps down from the lighthouse's plateau
-// into the sea, then a foreshore of boulders running out to the bottom left.
+// The headland: a cliff that falls from the lighthouse's plateau to the sea on the
+// left, broad enough to read as land under the tower.
 double HeadlandTop(double x) {
   static const std::vector<Point> outline = {
-      {96, 200},  {104, 190}, {110, 187}, {116, 178}, {124, 175}, {130, 166},
-      {136, 163}, {141, 150}, {147, 146}, {151, 134}, {155, 131}, {158, 118},
-      {163, 115}, {166, 104}, {172, 101}, {176, 94},  {184, 92},  {190, 89},
-      {205, 88},  {222, 86},  {250, 86},  {262, 84},  {290, 85},  {320, 83}};
-  const double rough = x > 150 ? 1.6 : 2.4;
-  return Profile(outline, x) + rough * (FractalNoise(x / 7.0, 0.5, 41, 2) - 0.5);
+      {84, 200}, {100, 176}, {120, 166}, {136, 152}, {156, 146}, {262, 144}, {320, 140}};
+  return Profile(outline, x) + 2.0 * (FractalNoise(x / 9.0, 0.5, 41, 2) - 0.5);
 }
 
-// Two rocks standing out in the sea, dark against the fog that lies on the water.
-// Each is cut off where it stands in the water.
-bool InStack(double x, double y) {
-  static const std::vector<Point> tall = {
-      {111, 142}, {113, 124}, {116, 110}, {119, 106}, {123, 108}, {126, 120}, {130, 142}};
-  static const std::vector<Point> low = {
-      {84, 136}, {87, 122}, {91, 118}, {95, 120}, {99, 136}};
-  const double rough = 1.2 * (FractalNoise(x / 4.0, 2.5, 43, 2) - 0.5);
-  return (y >= Profile(tall, x) + rough && y < 143) || (y >= Profile(low, x) + rough && y < 137);
+// The tower at row y: its half width, or 0 where it has none.
+double TowerHalfWidth(double y) {
+  if (y >= 62 && y < 152) return 14 + (y - 62) * 16.0 / 90;  // the shaft, tapering up
+  if (y >= 51 && y < 62) return 22;                           // the gallery
+  if (y >= 24 && y < 51) return 13;                           // the lamp room and its seams
+  if (y >= 8 && y < 24) return 2 + (y - 8) * 16.0 / 16;       // the roof
+  return 0;
 }
 
-// A low coast far away on the left, grey in the fog.
-double FarCoastTop(double x) {
-  return 117 + 8 * SmoothStep(10, 70, x) + 2.5 * (FractalNoise(x / 18.0, 7.5, 47, 3) - 0.5);
-}
+// The dark seams under the roof and over the gallery that set the lamp room apart,
+// wide enough to outlast the smoothing.
+bool InSeam(double y) { return (y >= 24 && y < 30) || (y >= 46 && y < 51); }
 
-// The upper edge of the fog bank that lies low on the sea, rolling slowly; the slope
-// of the headland stands out dark against it.
-double FogTop(double x) {
-  return 104 - 8 * SmoothStep(100, 190, x) + 8 * (FractalNoise(x / 40.0, 3.5, 53, 3) - 0.5);
-}
+// The shaft's one broad band, in half light so that the tower keeps its outline.
+bool InBand(double y) { return y >= 92 && y < 114; }
 
-// A wedge of light from the lamp along the angle, opening wide: full on its axis, a
-// little weaker far out, with a soft rim.
+// A wedge of light from the lamp along the angle, opening wide and at full light to
+// its far end so that it holds the top of the range, from kBeamGap out.
 double Beam(double x, double y, double angle, double spread) {
   const double dx = Cos(angle), dy = Sin(angle);
   const double vx = x - kLampX, vy = y - kLampY;
   const double along = vx * dx + vy * dy;
   if (along <= 0) return 0;
   const double across = std::abs(vx * dy - vy * dx);
-  const double width = 3 + along * spread;
-  const double edge = 1 - SmoothStep(width * 0.8, width, across);
-  return edge * (1 - 0.4 * SmoothStep(0, 230, along));
-}
-
-// The tower at row y: its half width, or 0 where it has none.
-double TowerHalfWidth(double y) {
-  if (y >= 54 && y < 92) return 12 + (y - 54) * 5.0 / 38;  // the shaft, tapering up
-  if (y >= 50 && y < 54) return 15;                         // the gallery
-  if (y >= 35 && y < 50) return 10;                         // the lamp room
-  if (y >= 25 && y < 35) return 1 + (y - 25);               // the roof
-  return 0;
-}
-
-// Light on the tower: the lamp, a dark roof, the white shaft in the lamp's own glow,
-// a little shaded on the right.
-double Tower(double x, double y, double half) {
-  if (y >= 35 && y < 50) return kBrightest;  // the lamp
-  if (y < 35) return 2;                      // the roof
-  const double side = (x - kLampX) / half;  // -1 left to 1 right
-  return side < 0.35 ? kBrightest : 19;
-}
-
-// The keeper's house beside the tower, dark against the fog, with one lit window.
-double House(double x, double y) {
-  if (x < 250 || x >= 280 || y >= 88) return -1;
-  const double roofTop = 70 + std::abs(x - 265) * 0.55;
-  if (y < roofTop) return -1;
-  if (x >= 257 && x < 264 && y >= 78 && y < 84) return kBrightest;
-  return 0;
-}
-
-bool IsRock(double x, double y) { return y >= HeadlandTop(x) || InStack(x, y); }
-
-// The blaze of the lamp, wider than its room.
-bool InBlaze(double x, double y) {
-  const double gx = x - kLampX, gy = y - kLampY;
-  return gx * gx + gy * gy < 15 * 15;
-}
-
-// The lit tower below its roof, and the lamp's blaze.
-bool InTowerOrLamp(double x, double y) {
-  const double half = y >= 35 ? TowerHalfWidth(y) : 0;
-  return (half > 0 && std::abs(x - kLampX) < half) || InBlaze(x, y);
+  const double width = 1 + along * spread;
+  return (1 - SmoothStep(width - 2, width, across)) * SmoothStep(kBeamGap - 2, kBeamGap, along);
 }
 
 double BeamLight(double x, double y) {
-  return std::max(Beam(x, y, kPi + 0.22, 0.13), Beam(x, y, -0.16, 0.15));
+  return std::max(Beam(x, y, kPi - 0.07, 0.19), Beam(x, y, -0.07, 0.19));
 }
+
+bool InTower(double x, double y) {
+  const double half = TowerHalfWidth(y);
+  return half > 0 && std::abs(x - kTowerX) < half;
+}
+
+bool IsLand(double x, double y) { return y >= HeadlandTop(x); }
 
 }  // namespace
 
@@ -140,50 +99,27 @@ Picture DrawSourcePicture(int detail) {
     const Rgb c = SprayColour(std::min(v * 10, 230));
     SetColour(picture, v, {c.r * 4, c.g * 4, c.b * 4});
   }
-  // Coarser details glitter less on the sea.
-  const double glitter = 0.5 + 0.04 * std::min(detail, 3);
+  // Coarser details break the crests into fewer pieces.
+  const double crests = 0.55 + 0.03 * std::min(detail, 3);
 
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       double light;
-      if (IsRock(px, py)) {
-        light = 0;
+      if (InTower(px, py)) {
+        light = InSeam(py) ? 1 : InBand(py) ? 9 : kBrightest;
+      } else if (IsLand(px, py)) {
+        // Half light on the rock, brightest along its top.
+        light = 13 - 3 * SmoothStep(0, 40, py - HeadlandTop(px));
       } else if (py >= kHorizon) {
-        // The sea: dark, darker towards the viewer, with a broken path of moonlight
-        // and surf along the rocks.
+        // The sea: near black, with long crests catching the light.
         const double depth = (py - kHorizon) / (kHeight - kHorizon);
-        light = 4 - 3 * SmoothStep(0, 0.6, depth);
-        const double path =
-            1 - SmoothStep(6 + 20 * depth, 11 + 34 * depth, std::abs(px - kMoonX));
-        const double swell = ValueNoise(px / (10 + 20 * depth), py / (1.5 + 3 * depth), 59);
-        if (path > 0 && swell > glitter - 0.3 * path) light = 6 + 8 * path;
-        const double reach = 4 + 4 * ValueNoise(px / 7.0, py / 4.0, 61);
-        if (IsRock(px + reach, py) || IsRock(px - reach, py) || IsRock(px, py - reach * 0.6)) {
-          light = 11;
-        }
-      } else if (py >= FarCoastTop(px)) {
-        light = 4;  // the far coast, dark against the fog
+        const double swell = ValueNoise(px / 26.0, py / (3 + 3 * depth), 59);
+        light = 2 + (swell > crests ? 7 : 0);
       } else {
-        // The sky: black, a little lighter low down, and the fog bank on the water.
-        const double fog = SmoothStep(FogTop(px) - 4, FogTop(px) + 14, py);
-        light = 1 + 3 * SmoothStep(50, 120, py) + 6 * fog;
-        // The moon with a faint halo.
-        const double mx = px - kMoonX, my = py - kMoonY;
-        const double moon = std::sqrt(mx * mx + my * my);
-        light = moon < kMoonRadius
-                    ? 16  // well below the lamp
-                    : light + 3 * (1 - SmoothStep(kMoonRadius, kMoonRadius + 8, moon));
-        // The beams and a small glow round the lamp.
-        light = std::max(light, kBrightest * BeamLight(px, py));
-        const double lx = px - kLampX, ly = py - kLampY;
-        light += 8 / (1 + (lx * lx + ly * ly) / 60);
+        // The sky: black, with the beams.
+        light = std::max(1.0, kBrightest * BeamLight(px, py));
       }
-      const double half = TowerHalfWidth(py);
-      if (half > 0 && std::abs(px - kLampX) < half) light = Tower(px, py, half);
-      if (InBlaze(px, py)) light = kBrightest;
-      const double house = House(px, py);
-      if (house >= 0) light = house;
       picture.At(x, y) = uint8_t(std::clamp<long>(std::lround(light), 0, long(kBrightest)));
     }
   }
@@ -205,21 +141,37 @@ std::vector<std::string> CheckSourcePicture(const Picture& picture) {
   int levels = 0;
   for (const bool u : used) levels += u;
   if (levels < 12) broken.push_back("only " + std::to_string(levels) + " levels of light");
+  // The smoothing eats a bright shape's edges and the few late points barely lift it:
+  // only the brightest value, kCore pixels deep, reaches a clear blue in the end.
+  constexpr int kCore = 6;
+  int core = 0;
+  for (int y = kCore; y < kHeight - kCore; ++y) {
+    for (int x = kCore; x < kWidth - kCore; ++x) {
+      bool deep = true;
+      for (int dy = -kCore; dy <= kCore && deep; ++dy) {
+        for (int dx = -kCore; dx <= kCore && deep; ++dx) deep = picture.At(x + dx, y + dy) >= kBrightest;
+      }
+      core += deep;
+    }
+  }
+  if (core * 20 < kPixels) {
+    broken.push_back("a bright core of only " + std::to_string(core) + " pixels, under a twentieth of the picture");
+  }
   return broken;
 }
 
 LighthouseRegions SourceLighthouseRegions() {
-  // Kinds of pixel: the open sky and sea (with the fog and the moon), the two parts of
-  // the lighthouse, and the land with the house, which is neither.
+  // Kinds of pixel: the open sky and sea, the two parts of the lighthouse, and the
+  // land, which is neither.
   enum Kind : uint8_t { kOpen, kTower, kBeams, kLand };
   std::vector<uint8_t> kind(kPixels);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       uint8_t k = kOpen;
-      if (InTowerOrLamp(px, py)) {
+      if (InTower(px, py)) {
         k = kTower;
-      } else if (IsRock(px, py) || House(px, py) >= 0 || (py < kHorizon && py >= FarCoastTop(px))) {
+      } else if (IsLand(px, py)) {
         k = kLand;
       } else if (py < kHorizon && BeamLight(px, py) >= 0.5) {
         k = kBeams;
