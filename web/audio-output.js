@@ -12,8 +12,18 @@ export class AudioOutput {
   constructor() {
     this.context = null;
     this.prepared = null;  // { context, worklet: a promise of whether it loaded }
+    // The listener's volume, 0 to 1 (0 when muted): a gain after the intro's own mix.
+    this.volume = 1;
+    this.gain = null;
     // What the output has done, for a test or an embedding page.
-    this.stats = { handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none' };
+    this.stats = { handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none', volume: 1 };
+  }
+
+  // At 1 the samples pass unchanged, as the sync measurement needs them.
+  setVolume(volume) {
+    this.volume = volume;
+    this.stats.volume = volume;
+    if (this.gain !== null) this.gain.gain.value = volume;
   }
 
   available() {
@@ -102,7 +112,8 @@ export class AudioOutput {
     } else {
       node = this.scriptProcessor(context);
     }
-    node.connect(context.destination);
+    this.gain = new GainNode(context, { gain: this.volume });
+    node.connect(this.gain).connect(context.destination);
     for (const message of this.pending) {
       if (message === 'drop') this.post('drop');
       else this.post(message, [message.buffer]);
@@ -186,5 +197,6 @@ export class AudioOutput {
     this.context.close().catch(() => {});
     this.context = null;
     this.post = null;
+    this.gain = null;
   }
 }
