@@ -153,18 +153,23 @@ export class AudioOutput {
     else this.post('drop');
   }
 
-  // The context's time of the sample being heard now: the output timestamp moved on by
-  // the time since it was taken; else the render position less the output's latency.
+  // The context's time of the sample being heard now: what was rendered less the
+  // latency the browser gives for its output, or the output timestamp moved on by the
+  // time since it was taken, whichever puts it further back. In Chromium that is the
+  // timestamp, which counts the sink's own latency too; Firefox's timestamp pairs the
+  // sample heard now with the moment a latency ago, so moved on it comes out at the
+  // render position, and its latency is the one to take.
   heardContextTime() {
     const context = this.context;
-    let heard;
-    if (typeof context.getOutputTimestamp === 'function' && context.getOutputTimestamp().contextTime > 0) {
-      const stamp = context.getOutputTimestamp();
-      this.stats.clock = 'output timestamp';
-      heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-    } else {
-      this.stats.clock = 'render position less latency';
-      heard = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+    let heard = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+    this.stats.clock = 'render position less latency';
+    const stamp = typeof context.getOutputTimestamp === 'function' ? context.getOutputTimestamp() : null;
+    if (stamp !== null && stamp.contextTime > 0) {
+      const stamped = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+      if (stamped < heard) {
+        heard = stamped;
+        this.stats.clock = 'output timestamp';
+      }
     }
     // How far the sound heard is behind the sound rendered.
     this.stats.latencyMs = Math.round((context.currentTime - heard) * 1000);
