@@ -138,6 +138,12 @@ class Browser:
             time.sleep(0.1)
         raise AssertionError(f"timed out after {timeout} s waiting for {what}")
 
+    def version(self):
+        return self.call("Browser.getVersion")["product"]
+
+    def press_escape(self):
+        self.press("Escape", "Escape", key_code=27)
+
     def press(self, key, code, text=None, key_code=0):
         """A real key press and release, as the keyboard gives them."""
         down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": key_code}

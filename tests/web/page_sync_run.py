@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Plays the web page for scripts/measure-sync --browser: Chromium on the X display the
-script set up (DISPLAY), its sound through the script's sound server (PULSE_SERVER), the
-page on the wall clock with ?keys=45nyy&record. While it plays, sync-screen takes the
+"""Plays the web page for scripts/measure-sync --browser: Chromium (driven over the
+DevTools protocol) or Firefox ESR (over WebDriver BiDi), full screen on the X display
+the script set up (DISPLAY), its sound through the script's sound server
+(PULSE_SERVER), the page on the wall clock with ?keys=45nyy&record. While it plays, sync-screen takes the
 picture off Xvfb's framebuffer. At the end it writes, on the steady clock
 (CLOCK_MONOTONIC, which Chromium's performance.now() also counts, from another start
-found here by round trips):
+found here by round trips; Firefox counts on the same clock):
 
   heard.log    the kit's answers: "<ns> <ns> <module frame> <position> <row>", as the
                window's EMBERFOG_HEARD_LOG (the page answers for the moment it is asked)
@@ -15,7 +16,7 @@ found here by round trips):
 
 It prints the moment Escape was pressed (or "-") as its last line.
 
-usage: page_sync_run.py SITE_DIR SYNC_SCREEN FRAMEBUFFER OUT_DIR [--seconds N]"""
+usage: page_sync_run.py chromium|firefox SITE_DIR SYNC_SCREEN FRAMEBUFFER OUT_DIR [--seconds N]"""
 import argparse
 import bisect
 import os
@@ -25,6 +26,7 @@ import sys
 import time
 
 from chromium import Browser, Site
+from firefox import Firefox
 
 GRAPHICS_MODE = 0x13
 RETRACE_NS = 1e9 / 70
@@ -85,6 +87,7 @@ def seen_images(frames, polls, offset):
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("browser", choices=("chromium", "firefox"))
     parser.add_argument("site")
     parser.add_argument("sync_screen")
     parser.add_argument("framebuffer")
@@ -92,12 +95,12 @@ def main():
     parser.add_argument("--seconds", type=float)
     args = parser.parse_args()
     site = Site(args.site)
-    browser = Browser(on_display=True)
+    browser = Browser(on_display=True) if args.browser == "chromium" else Firefox()
     screen = None
     polls_path = os.path.join(args.out, "screen.txt")
     escape_ns = "-"
     try:
-        version = browser.call("Browser.getVersion")["product"]
+        version = browser.version()
         browser.open(site.url + "?keys=45nyy&record")
         browser.wait_for(f"emberfog.videoMode() === {GRAPHICS_MODE}", 60, "the graphics")
         place = picture_on_screen(browser)
@@ -111,7 +114,7 @@ def main():
         if args.seconds:
             time.sleep(max(0.0, opened + args.seconds - time.monotonic()))
             escape_ns = monotonic_ns()
-            browser.press("Escape", "Escape", key_code=27)
+            browser.press_escape()
         browser.wait_for("emberfog.ended", END_OF_RUN_SECONDS, "the end of the intro")
         time.sleep(0.2)
         offset_after, trip_after = clock_offset(browser)
