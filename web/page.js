@@ -46,6 +46,8 @@ const audio = new AudioOutput();
 const controls = new Controls(audio, stage);
 // A picture that came while the tab was hidden, drawn when it is shown again.
 let pictureWaiting = false;
+// Why nothing can run (the module could not be fetched), for the status line.
+let pageFailure = '';
 
 // What the page shows of itself, for a test or an embedding page. With ?record,
 // `frames` holds [retrace, screen hash, colour table hash, page time, picture hash] of
@@ -199,7 +201,8 @@ function browserShortcut(event) {
 }
 
 // Keys reach the intro only while it has the focus: the rest of the page (and a page
-// it is embedded in) keeps its own. The start card's Play button is the stage's own.
+// it is embedded in) keeps its own. Keys on the start card's Play button, inside the
+// stage, stay the button's.
 stage.addEventListener('keydown', (event) => {
   userGesture();
   if (controls.takeKey(event, running && videoMode === kGraphicsMode)) return;
@@ -245,7 +248,7 @@ againButton.addEventListener('click', () => start());
 function draw(now) {
   textScreen.draw(now);
   const suspended = running && audio.context !== null && audio.context.state === 'suspended';
-  say(suspended ? 'Press a key, click or tap to start the sound.' : '');
+  say(pageFailure || (suspended ? 'Press a key, click or tap to start the sound.' : ''));
   requestAnimationFrame(draw);
 }
 
@@ -258,7 +261,7 @@ function draw(now) {
   card?.show();
   await Promise.all(downloads.map((download) => fetchInto(download, () => card?.update())));
   if (downloads[0].failure !== null) {
-    say(fetchFailureLine(downloads[0], page.dataFolderAddress()));
+    pageFailure = fetchFailureLine(downloads[0], page.dataFolderAddress());
     return;
   }
   if (card !== null) {

@@ -485,6 +485,10 @@ def broken_file_runs(site, capture, data_dir):
         expected = f"emberfog.wasm (looked for in {site.url}): 404 Not Found"
         check(named == expected and browser.evaluate("document.getElementById('play').disabled"),
               f"emberfog.wasm missing: the start card says {named!r} and offers no Play")
+        browser.open(site.url + "?keys=" + DIALOG_KEYS)
+        said = browser.wait_for("document.getElementById('status').textContent", 30, "the status line")
+        check(said == expected and browser.evaluate("emberfog.runs") == 0,
+              f"emberfog.wasm missing, without the card: the status line says {said!r}, nothing runs")
     finally:
         browser.close()
         site.hidden = set()
