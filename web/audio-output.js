@@ -12,8 +12,18 @@ export class AudioOutput {
   constructor() {
     this.context = null;
     this.prepared = null;  // { context, worklet: a promise of whether it loaded }
+    // The listener's volume, 0 to 1 (0 when muted): a gain after the intro's own mix.
+    this.volume = 1;
+    this.gain = null;
     // What the output has done, for a test or an embedding page.
-    this.stats = { handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none' };
+    this.stats = { handedFrames: 0, playedFrames: 0, path: 'none', clock: 'none', volume: 1 };
+  }
+
+  // At 1 the samples pass unchanged, as the sync measurement needs them.
+  setVolume(volume) {
+    this.volume = volume;
+    this.stats.volume = volume;
+    if (this.gain !== null) this.gain.gain.value = volume;
   }
 
   available() {
@@ -102,7 +112,8 @@ export class AudioOutput {
     } else {
       node = this.scriptProcessor(context);
     }
-    node.connect(context.destination);
+    this.gain = new GainNode(context, { gain: this.volume });
+    node.connect(this.gain).connect(context.destination);
     for (const message of this.pending) {
       if (message === 'drop') this.post('drop');
       else this.post(message, [message.buffer]);
@@ -142,18 +153,23 @@ export class AudioOutput {
     else this.post('drop');
   }
 
-  // The context's time of the sample being heard now: the output timestamp moved on by
-  // the time since it was taken; else the render position less the output's latency.
+  // The context's time of the sample being heard now: what was rendered less the
+  // latency the browser gives for its output, or the output timestamp moved on by the
+  // time since it was taken, whichever puts it further back. In Chromium that is the
+  // timestamp, which counts the sink's own latency too; Firefox's timestamp pairs the
+  // sample heard now with the moment a latency ago, so moved on it comes out at the
+  // render position, and its latency is the one to take.
   heardContextTime() {
     const context = this.context;
-    let heard;
-    if (typeof context.getOutputTimestamp === 'function' && context.getOutputTimestamp().contextTime > 0) {
-      const stamp = context.getOutputTimestamp();
-      this.stats.clock = 'output timestamp';
-      heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
-    } else {
-      this.stats.clock = 'render position less latency';
-      heard = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+    let heard = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+    this.stats.clock = 'render position less latency';
+    const stamp = typeof context.getOutputTimestamp === 'function' ? context.getOutputTimestamp() : null;
+    if (stamp !== null && stamp.contextTime > 0) {
+      const stamped = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+      if (stamped < heard) {
+        heard = stamped;
+        this.stats.clock = 'output timestamp';
+      }
     }
     // How far the sound heard is behind the sound rendered.
     this.stats.latencyMs = Math.round((context.currentTime - heard) * 1000);
@@ -186,5 +202,6 @@ export class AudioOutput {
     this.context.close().catch(() => {});
     this.context = null;
     this.post = null;
+    this.gain = null;
   }
 }

@@ -1,13 +1,19 @@
-// The page around the intro: loads the data files into the program's file system,
-// starts it, and gives it the screen, the keys and the sound. `?keys=...` answers the
-// sound dialog as typed keys; `?exact` runs on the capture's clock (every retrace
-// shown, none skipped, the music counted in retraces) instead of the wall clock and
-// the sound heard; `?record` keeps the hashes of every frame shown.
+// The page around the intro: fetches the module and the data files behind the start
+// card, puts the files in the program's file system, starts it at Play, and gives it
+// the screen, the keys (while it has the focus) and the sound. `?keys=...` answers the
+// sound dialog as typed keys and starts without the card; `?exact` runs on the
+// capture's clock (every retrace shown, none skipped, the music counted in retraces)
+// instead of the wall clock and the sound heard; `?record` keeps the hashes of every
+// frame shown.
 import createEmberfog from './emberfog.js';
 import { AudioOutput } from './audio-output.js';
+import { Controls } from './controls.js';
+import { Download, fetchInto, fetchFailureLine } from './downloads.js';
 import { consoleCharacter, setOneBytes } from './scan-codes.js';
+import { StartCard } from './start-card.js';
 import { TextScreen } from './text-screen.js';
 
+const kModuleFile = 'emberfog.wasm';
 const kDataFiles = ['emberfog.dat', 'emberfog.s3m'];
 const kTextMode = 0x03;
 const kGraphicsMode = 0x13;
@@ -21,7 +27,6 @@ const stage = document.getElementById('stage');
 const screenCanvas = document.getElementById('screen');
 const textCanvas = document.getElementById('text');
 const againButton = document.getElementById('again');
-const fullscreenButton = document.getElementById('fullscreen');
 const answerKeys = document.getElementById('answers');
 const statusLine = document.getElementById('status');
 const screenContext = screenCanvas.getContext('2d');
@@ -35,16 +40,27 @@ let touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coar
 let running = false;
 let consoleKeys = [];
 let scanCodes = [];
-// Why a data file is missing, by its name, as the page's fetch of it ended.
-let fetchFailures = new Map();
+// The module and the data files, fetched once for every run.
+const downloads = [kModuleFile, ...kDataFiles].map((name) => new Download(name));
 const audio = new AudioOutput();
+const controls = new Controls(audio, stage);
+// A picture that came while the tab was hidden, drawn when it is shown again.
+let pictureWaiting = false;
+// Why nothing can run (the module could not be fetched), for the status line.
+let pageFailure = '';
 
 // What the page shows of itself, for a test or an embedding page. With ?record,
-// `frames` holds [retrace, screen hash, colour table hash, page time] of each image
-// shown, the hashes as the capture tool's.
+// `frames` holds [retrace, screen hash, colour table hash, page time, picture hash] of
+// each image shown, the first two hashes as the capture tool's, the last over its RGB
+// bytes (FNV-1a, as sync-screen takes it off the screen); `heard` holds the kit's
+// answers, [page time, module frame heard, position, row]; `graphicsAt` is the page
+// time at which the graphics, and their retrace clock, began. `drawn` counts the
+// images put on the canvas.
 const state = {
-  runs: 0, ended: null, exitCode: null, presents: 0, framesShown: 0, frames: [], lastRetrace: -1,
+  runs: 0, ended: null, exitCode: null, presents: 0, framesShown: 0, drawn: 0, lastRetrace: -1,
+  frames: [], heard: [], graphicsAt: null,
   audio: audio.stats,
+  downloads,
   text: () => textScreen.lines(),
   videoMode: () => videoMode,
   audioState: () => (audio.context === null ? 'closed' : audio.context.state),
@@ -53,6 +69,7 @@ window.emberfog = state;
 
 function showMode(mode) {
   videoMode = mode;
+  if (mode === kGraphicsMode && !graphicsShown) state.graphicsAt = performance.now();
   if (mode === kGraphicsMode) graphicsShown = true;
   screenCanvas.hidden = mode !== kGraphicsMode;
   textCanvas.hidden = mode === kGraphicsMode;
@@ -68,17 +85,22 @@ function showAnswerKeys() {
 const page = {
   present(rgba, retrace, screenHash, dacHash) {
     screenImage.data.set(rgba);
-    screenContext.putImageData(screenImage, 0, 0);
+    // A hidden tab draws nothing; the intro keeps time by the sound all the same.
+    if (document.hidden) pictureWaiting = true;
+    else drawPicture();
     // A retrace's image may come twice: as the retrace begins, and once drawn.
     state.presents += 1;
     if (retrace !== state.lastRetrace) state.framesShown += 1;
     state.lastRetrace = retrace;
-    if (recording) state.frames.push([retrace, screenHash, dacHash, performance.now()]);
+    if (recording) state.frames.push([retrace, screenHash, dacHash, performance.now(), pictureHash(rgba)]);
+  },
+  heardRow(frame, position, row) {
+    if (recording) state.heard.push([performance.now(), frame, position, row]);
   },
   setVideoMode: showMode,
   writeText(bytes) { textScreen.write(bytes); },
   dataFolderAddress() { return new URL('.', document.baseURI).href; },
-  fetchFailure(name) { return fetchFailures.get(name) ?? ''; },
+  fetchFailure(name) { return downloads.find((d) => d.name === name)?.failure ?? ''; },
   takeConsoleKey() { return consoleKeys.length > 0 ? consoleKeys.shift() : -1; },
   takeScanCode() { return scanCodes.length > 0 ? scanCodes.shift() : -1; },
   ended(code) {
@@ -95,26 +117,35 @@ const page = {
 
 function say(text) { statusLine.textContent = text; }
 
-// The file's bytes, or null with the reason noted for the program's line.
-async function fetchFile(name) {
-  try {
-    const response = await fetch(name, { cache: 'no-cache' });
-    if (response.ok) return new Uint8Array(await response.arrayBuffer());
-    fetchFailures.set(name, `${response.status} ${response.statusText}`.trim());
-  } catch (error) {
-    fetchFailures.set(name, `could not be fetched (${error.message})`);
+// FNV-1a over the picture's red, green and blue bytes, as hex.
+function pictureHash(rgba) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < rgba.length; ++i) {
+    if ((i & 3) === 3) continue;
+    hash = Math.imul(hash ^ rgba[i], 0x01000193);
   }
-  return null;
+  return (hash >>> 0).toString(16).padStart(8, '0');
 }
 
-// A missing file stays missing: the program says so as on the PC.
+function drawPicture() {
+  screenContext.putImageData(screenImage, 0, 0);
+  state.drawn += 1;
+  pictureWaiting = false;
+}
+
+document.addEventListener('visibilitychange', () => {
+  if (!document.hidden && pictureWaiting) drawPicture();
+});
+
+// A missing data file stays missing: the program says so as on the PC.
 async function start() {
   againButton.hidden = true;
-  fetchFailures = new Map();
   state.ended = false;
   state.exitCode = null;
   state.runs += 1;
   state.frames = [];
+  state.heard = [];
+  state.graphicsAt = null;
   state.lastRetrace = -1;
   graphicsShown = false;
   showMode(kTextMode);
@@ -123,15 +154,17 @@ async function start() {
   // Answers given in advance, or a page used before: the sound may start unasked, and
   // the program starts once it can, so that the music is not held back by the output.
   if (scriptedKeys !== null || navigator.userActivation?.hasBeenActive) audio.prepare();
-  const [files] = await Promise.all([Promise.all(kDataFiles.map(fetchFile)), audio.whenPrepared()]);
+  await audio.whenPrepared();
   const program = await createEmberfog({
     page,
+    wasmBinary: downloads[0].bytes,
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
   });
-  kDataFiles.forEach((name, i) => {
-    if (files[i] !== null) program.FS.writeFile(name, files[i]);
-  });
+  for (const download of downloads.slice(1)) {
+    if (download.bytes !== null) program.FS.writeFile(download.name, download.bytes);
+  }
+  stage.focus({ preventScroll: true });
   running = true;
   showAnswerKeys();
   try {
@@ -153,11 +186,6 @@ window.addEventListener('error', (event) => {
   if (isExit(event.error)) event.preventDefault();
 });
 
-function toggleFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-  else stage.requestFullscreen().catch(() => {});
-}
-
 // Any key, click or tap lets the browser start the sound: the first readies the output.
 // (A tap counts as it ends, a click as it begins.)
 function userGesture() {
@@ -172,14 +200,13 @@ function browserShortcut(event) {
   return event.ctrlKey || event.altKey || event.metaKey || /^F[0-9]+$/.test(event.code);
 }
 
-document.addEventListener('keydown', (event) => {
+// Keys reach the intro only while it has the focus: the rest of the page (and a page
+// it is embedded in) keeps its own. Keys on the start card's Play button, inside the
+// stage, stay the button's.
+stage.addEventListener('keydown', (event) => {
   userGesture();
-  if (event.code === 'F11' || (event.altKey && event.code === 'Enter')) {
-    event.preventDefault();
-    if (!event.repeat) toggleFullscreen();
-    return;
-  }
-  if (!running || event.target === againButton) return;
+  if (controls.takeKey(event, running && videoMode === kGraphicsMode)) return;
+  if (!running || event.target !== stage) return;
   if (videoMode === kGraphicsMode) {
     // The keyboard controller sees every key; the intro acts on Escape alone.
     scanCodes.push(...setOneBytes(event.code, true));
@@ -197,8 +224,8 @@ document.addEventListener('keydown', (event) => {
   }
   event.preventDefault();
 });
-document.addEventListener('keyup', (event) => {
-  if (running && videoMode === kGraphicsMode) scanCodes.push(...setOneBytes(event.code, false));
+stage.addEventListener('keyup', (event) => {
+  if (running && videoMode === kGraphicsMode && event.target === stage) scanCodes.push(...setOneBytes(event.code, false));
 });
 document.addEventListener('pointerdown', userGesture);
 document.addEventListener('pointerup', (event) => {
@@ -216,23 +243,31 @@ answerKeys.addEventListener('click', (event) => {
   userGesture();
   consoleKeys.push(Number(key));
 });
-// The button gives its focus back: Enter or Space in the graphics would press it again.
-fullscreenButton.addEventListener('click', () => {
-  fullscreenButton.blur();
-  toggleFullscreen();
-});
 againButton.addEventListener('click', () => start());
 
 function draw(now) {
   textScreen.draw(now);
   const suspended = running && audio.context !== null && audio.context.state === 'suspended';
-  say(suspended ? 'Press a key, click or tap to start the sound.' : '');
+  say(pageFailure || (suspended ? 'Press a key, click or tap to start the sound.' : ''));
   requestAnimationFrame(draw);
 }
 
 (async () => {
-  const font = await fetchFile('font.bin');
-  textScreen = new TextScreen(textCanvas, font ?? new Uint8Array());
+  const font = await fetchInto(new Download('font.bin'));
+  textScreen = new TextScreen(textCanvas, font.bytes ?? new Uint8Array());
   requestAnimationFrame(draw);
+  // Answers given in advance need no card: the page starts as soon as it can.
+  const card = scriptedKeys === null ? new StartCard(downloads, page.dataFolderAddress()) : null;
+  card?.show();
+  await Promise.all(downloads.map((download) => fetchInto(download, () => card?.update())));
+  if (downloads[0].failure !== null) {
+    pageFailure = fetchFailureLine(downloads[0], page.dataFolderAddress());
+    return;
+  }
+  if (card !== null) {
+    await card.played();
+    userGesture();
+    card.hide();
+  }
   await start();
 })();

@@ -35,6 +35,9 @@ EM_JS(void, PageAudioHand, (const float* frames, int samples), {
 EM_JS(void, PageAudioDrop, (), { Module.page.audio.drop(); });
 EM_JS(double, PageAudioHeardFrame, (), { return Module.page.audio.heardFrame(); });
 EM_JS(double, PageAudioQueuedFrames, (), { return Module.page.audio.queuedFrames(); });
+EM_JS(void, PageAudioHeardRow, (double moduleFrame, int position, int row), {
+  Module.page.heardRow(moduleFrame, position, row);
+});
 EM_JS(void, PageAudioClose, (), { Module.page.audio.close(); });
 
 namespace page {
@@ -85,6 +88,7 @@ void AudioHand(const float* frames, size_t samples) { PageAudioHand(frames, int(
 void AudioDrop() { PageAudioDrop(); }
 double AudioHeardFrame() { return PageAudioHeardFrame(); }
 double AudioQueuedFrames() { return PageAudioQueuedFrames(); }
+void AudioHeardRow(double moduleFrame, int position, int row) { PageAudioHeardRow(moduleFrame, position, row); }
 void AudioClose() { PageAudioClose(); }
 
 }  // namespace page

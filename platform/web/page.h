@@ -45,6 +45,9 @@ void AudioDrop();
 double AudioHeardFrame();
 // Frames handed that the output has not played yet.
 double AudioQueuedFrames();
+// The kit's answer on the wall clock: the module frame heard now and its row, noted by
+// a page that records (for the sync measurement).
+void AudioHeardRow(double moduleFrame, int position, int row);
 void AudioClose();
 
 }  // namespace page

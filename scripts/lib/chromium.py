@@ -1,5 +1,6 @@
-"""Headless Chromium driven through the DevTools protocol, with Debian's websocket
-client, and the built site served from 127.0.0.1 by a server that can hide files."""
+"""Chromium driven through the DevTools protocol, with Debian's websocket client (headless,
+or on the X display for the sync measurement), and the built site served from 127.0.0.1
+by a server that can hide files."""
 import functools
 import http.server
 import json
@@ -16,12 +17,11 @@ import websocket
 
 CHROMIUM = os.environ.get("EMBERFOG_CHROMIUM", "/usr/bin/chromium")
 FLAGS = [
-    "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     # A page given ?keys= starts its sound without a key press, as a kiosk would allow.
     "--autoplay-policy=no-user-gesture-required",
     "--disable-dev-shm-usage",  # containers give /dev/shm little room
-    "--window-size=1100,900",
     # A name that is not localhost: a page served plainly there is not a secure context.
     "--host-resolver-rules=MAP emberfog.test 127.0.0.1",
 ]
@@ -69,13 +69,20 @@ class Site:
         self.server.server_close()
 
 
-class Browser:
-    """One headless Chromium with a fresh profile and one page."""
+# On the display: the page alone on the whole screen, one screen pixel a CSS pixel, no
+# bar about the flags above.
+DISPLAY_FLAGS = ["--kiosk", "--test-type", "--window-position=0,0", "--force-device-scale-factor=1"]
 
-    def __init__(self):
+
+class Browser:
+    """One Chromium with a fresh profile and one page: headless, or on the X display
+    (`on_display`), full screen."""
+
+    def __init__(self, on_display=False):
         self.profile = tempfile.mkdtemp(prefix="emberfog-chromium-")
+        shown = DISPLAY_FLAGS if on_display else ["--headless", "--window-size=1100,900"]
         self.process = subprocess.Popen(
-            [CHROMIUM, *FLAGS, f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
+            [CHROMIUM, *FLAGS, *shown, f"--user-data-dir={self.profile}", "--remote-debugging-port=0",
              "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
@@ -87,6 +94,7 @@ class Browser:
         port = open(port_file).read().split()[0]
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json"))
         page = next(t for t in targets if t["type"] == "page")
+        self.target = page["id"]
         self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60)
         self.next_id = 0
         self.console = []
@@ -130,6 +138,12 @@ class Browser:
             time.sleep(0.1)
         raise AssertionError(f"timed out after {timeout} s waiting for {what}")
 
+    def version(self):
+        return self.call("Browser.getVersion")["product"]
+
+    def press_escape(self):
+        self.press("Escape", "Escape", key_code=27)
+
     def press(self, key, code, text=None, key_code=0):
         """A real key press and release, as the keyboard gives them."""
         down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": key_code}
@@ -142,6 +156,25 @@ class Browser:
     def type_character(self, character):
         code = f"Digit{character}" if character.isdigit() else f"Key{character.upper()}"
         self.press(character, code, text=character, key_code=ord(character.upper()))
+
+    def center(self, selector):
+        """The middle of the element, in CSS pixels of the page."""
+        return self.evaluate(f"(() => {{ const r = document.querySelector({selector!r}).getBoundingClientRect();"
+                             " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+
+    def click(self, selector):
+        """A real mouse click in the middle of the element."""
+        x, y = self.center(selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def hide(self):
+        """Another tab in front: the page's tab is hidden, as when a visitor switches tabs."""
+        self.other_tab = self.call("Target.createTarget", url="about:blank")["targetId"]
+
+    def show(self):
+        self.call("Target.closeTarget", targetId=self.other_tab)
+        self.call("Target.activateTarget", targetId=self.target)
 
     def emulate_touch_screen(self):
         """From the next page on, a touch screen and no mouse, as on a phone."""

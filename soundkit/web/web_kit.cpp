@@ -96,7 +96,10 @@ SongPosition HeardRow() {
   }
   // Before the module's first frame is heard, the song stands at its start.
   const double heard = page::AudioHeardFrame();
-  if (heard >= 0) rowLog.NewestAtOrBefore(uint64_t(heard), &row);
+  if (heard >= 0) {
+    rowLog.NewestAtOrBefore(uint64_t(heard), &row);
+    page::AudioHeardRow(heard - double(moduleStartFrame), row.position, row.row);
+  }
   return SongPosition{row.position, row.row};
 }
 

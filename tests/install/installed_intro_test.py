@@ -7,8 +7,8 @@
 
 Either way of installing, the installed capture tool runs from another folder without
 --data, finds its data files from its own place, and records the whole intro with the
-frame hashes of the golden table; the installed files are the ones a desktop and man
-expect.
+frame hashes of the golden table; the installed files are the ones a desktop, a
+software centre (AppStream) and man expect.
 
 usage: installed_intro_test.py prefix|deb|uninstall BUILD_DIR GOLDEN_FRAMES VERSION"""
 
@@ -17,6 +17,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from xml.etree import ElementTree
+
+# The AppStream id, which names the desktop entry and the metadata.
+APP_ID = "org.example.emberfog"
 
 
 class TestFailure(Exception):
@@ -71,21 +75,36 @@ def png_size(path):
     return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
 
 
+def check_metainfo(path, version):
+    """The AppStream metadata: valid, naming the desktop entry by its id, the release
+    this build is."""
+    result = subprocess.run(["appstreamcli", "validate", "--no-net", path], capture_output=True, text=True)
+    check(result.returncode == 0, f"appstreamcli validate --no-net: {result.stdout}{result.stderr}")
+    component = ElementTree.parse(path).getroot()
+    check(component.findtext("id") == APP_ID, f"the metainfo's id is {component.findtext('id')!r}")
+    check(component.findtext("launchable[@type='desktop-id']") == f"{APP_ID}.desktop",
+          "the metainfo does not launch the desktop entry")
+    releases = [release.get("version") for release in component.iterfind("releases/release")]
+    check(releases[:1] == [version], f"the metainfo's newest release is {releases[:1]}, not {version}")
+
+
 def check_installed_files(root, program_dir, version):
-    """Programs, data, desktop entry, icons and manual pages under `root` (a prefix)."""
+    """Programs, data, desktop entry, AppStream metadata, icons and manual pages under
+    `root` (a prefix)."""
     for program in ("emberfog", "emberfog-capture"):
         check(os.access(os.path.join(root, program_dir, program), os.X_OK), f"no {program_dir}/{program}")
     result = run([os.path.join(root, program_dir, "emberfog"), "--version"], stdin=subprocess.DEVNULL)
     check(result.stdout == f"emberfog {version}\n", f"--version said {result.stdout!r}")
     for name in ("emberfog.dat", "emberfog.s3m"):
         check(os.path.isfile(os.path.join(root, "share/emberfog", name)), f"no share/emberfog/{name}")
-    desktop = os.path.join(root, "share/applications/emberfog.desktop")
+    desktop = os.path.join(root, f"share/applications/{APP_ID}.desktop")
     result = run(["desktop-file-validate", desktop])
     check(not result.stdout.strip(), f"desktop-file-validate: {result.stdout}")
     with open(desktop) as entry:
         lines = entry.read().splitlines()
     for line in ("Exec=emberfog --wait-at-end", "Icon=emberfog", "Terminal=true"):
         check(line in lines, f"the desktop entry has no {line}")
+    check_metainfo(os.path.join(root, f"share/metainfo/{APP_ID}.metainfo.xml"), version)
     for size in (32, 64, 128, 256):
         icon = os.path.join(root, f"share/icons/hicolor/{size}x{size}/apps/emberfog.png")
         check(os.path.isfile(icon) and png_size(icon) == (size, size), f"no {size}x{size} icon")
@@ -116,7 +135,7 @@ def test_deb(build, golden, version, scratch):
     paths = {line.split()[-1] for line in listing.splitlines()}
     for path in ("./usr/games/emberfog", "./usr/games/emberfog-capture",
                  "./usr/share/emberfog/emberfog.dat", "./usr/share/emberfog/emberfog.s3m",
-                 "./usr/share/applications/emberfog.desktop",
+                 f"./usr/share/applications/{APP_ID}.desktop", f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
                  "./usr/share/icons/hicolor/256x256/apps/emberfog.png",
                  "./usr/share/man/man6/emberfog.6.gz", "./usr/share/man/man1/emberfog-capture.1.gz",
                  "./usr/share/doc/emberfog/copyright", "./usr/share/doc/emberfog/changelog.gz"):

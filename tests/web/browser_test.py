@@ -3,15 +3,18 @@
 
 usage: browser_test.py SITE_DIR CAPTURE_TOOL GOLDEN_TABLE [--screenshots DIR]
 
-With --screenshots, DIR/text-screen.png shows the dialog before its last answer and
-DIR/page.png the spray.
+With --screenshots, DIR/start-card.png shows the start card, DIR/text-screen.png the
+dialog before its last answer and DIR/page.png the spray.
 
-On the wall clock, as a visitor sees it: the sound dialog answered by real key events
-(Escape among them) and the text screen read back, the browser's shortcuts left to the
-browser; on a touch screen, the dialog answered by taps; the canvas at the end of the opening fade equal to the
-capture's frame; every frame up to the first cue one of the capture's; the audio
-context running and taking samples, through the AudioWorklet and the ScriptProcessor;
-Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
+On the wall clock, as a visitor sees it: the start card (the title picture as the
+capture's, the files' sizes, nothing playing before Play), mute and volume kept across
+a reload, no key taken while the intro lacks the focus; the sound dialog answered by
+real key events (Escape among them) and the text screen read back, the browser's
+shortcuts left to the browser; on a touch screen, the dialog answered by taps; the
+canvas at the end of the opening fade equal to the capture's frame; fullscreen by F11;
+every frame up to the first cue one of the capture's; the audio context running and
+taking samples, through the AudioWorklet and the ScriptProcessor; a hidden tab drawing
+nothing while the intro keeps time by the sound; Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
 to the capture's at its retrace, the golden ones of every scene among them, and the
 farewell at the end of the music. And missing and broken data files, each ending
 with the native program's line, naming the address the page fetched from."""
@@ -57,6 +60,10 @@ EARLIEST_OFFSET = -3
 END_OF_RUN_SECONDS = 6184 / 70 + 30
 
 failures = []
+# The files the start card's loading bar counts.
+FETCHED_FILES = ("emberfog.wasm", "emberfog.dat", "emberfog.s3m")
+# The capture's frame that shows the title picture fully faded in.
+TITLE_FRAME = 375
 
 
 def check(condition, what):
@@ -130,7 +137,7 @@ def golden_table(path):
 def recorded_frames(browser):
     """retrace -> (screen hash, colour table hash) of the last image shown for it."""
     frames = {}
-    for retrace, screen, dac, _ in browser.evaluate("emberfog.frames"):
+    for retrace, screen, dac, *_ in browser.evaluate("emberfog.frames"):
         frames[int(retrace)] = (screen, dac)
     return frames
 
@@ -180,20 +187,107 @@ def answer_dialog_with_keys(browser, capture, screenshot):
     check_shortcuts_left(browser, "graphics")
 
 
-def canvas_rgb(browser):
+def canvas_rgb(browser, canvas="screen"):
     pixels = browser.evaluate(
-        "Array.from(document.getElementById('screen').getContext('2d')"
+        f"Array.from(document.getElementById('{canvas}').getContext('2d')"
         ".getImageData(0, 0, 320, 200).data)")
     return bytes(v for i, v in enumerate(pixels) if i % 4 != 3)
 
 
-def check_opening_canvas(browser, capture):
+def check_opening_canvas(browser, title):
     # The picture is fully faded in from frame 253 and held unchanged to frame 375.
     browser.wait_for("emberfog.lastRetrace >= 300", 30, "the end of the opening fade")
     shown = canvas_rgb(browser)
     retrace = browser.evaluate("emberfog.lastRetrace")
-    check(253 <= retrace <= 375 and shown == capture.frame_rgb(375),
-          f"the canvas at the end of the opening fade (retrace {retrace}) is the capture's frame 375")
+    check(253 <= retrace <= TITLE_FRAME and shown == title,
+          f"the canvas at the end of the opening fade (retrace {retrace}) is the capture's frame {TITLE_FRAME}")
+
+
+def wait_for_card(browser):
+    browser.wait_for("emberfog.downloads.every(d => d.bytes !== null || d.failure !== null)", 30,
+                     "the start card's files")
+    return browser.evaluate("document.getElementById('failures').textContent")
+
+
+def check_start_card(browser, site_dir, title):
+    """Before Play: the card with the title picture and the files' sizes, nothing running."""
+    wait_for_card(browser)
+    card = browser.evaluate("""({
+        shown: !document.getElementById('card').hidden, name: document.querySelector('#card h1').textContent,
+        play: !document.getElementById('play').disabled, runs: emberfog.runs, audio: emberfog.audioState(),
+        sizes: document.getElementById('sizes').textContent,
+        bar: [document.getElementById('loading').value, document.getElementById('loading').max],
+        loaded: emberfog.downloads.map(d => [d.name, d.loaded])})""")
+    check(card["shown"] and card["name"] == "Emberfog" and card["play"] and card["runs"] == 0
+          and card["audio"] == "closed", f"before Play the start card stands, named {card['name']!r}, "
+          f"Play enabled, no run and no sound ({card['audio']})")
+    sizes = {name: os.path.getsize(os.path.join(site_dir, name)) for name in FETCHED_FILES}
+    check(dict(card["loaded"]) == sizes and card["bar"][0] == card["bar"][1] == sum(sizes.values())
+          and all(name in card["sizes"] for name in FETCHED_FILES),
+          f"the loading bar is full with every file's bytes ({card['sizes']})")
+    check(canvas_rgb(browser, "title") == title,
+          f"the start card's title picture, from the data file, is the capture's frame {TITLE_FRAME}")
+
+
+def check_kept_volume(browser, url):
+    """Volume and mute set on the page are there again after a reload, and reach the output."""
+    browser.evaluate("""(() => { const volume = document.getElementById('volume');
+        volume.value = 40; volume.dispatchEvent(new Event('input')); })()""")
+    browser.click("#mute")
+    browser.open(url)
+    wait_for_card(browser)
+    kept = browser.evaluate("[document.getElementById('volume').value,"
+                            " document.getElementById('mute').getAttribute('aria-pressed'), emberfog.audio.volume]")
+    check(kept == ["40", "true", 0], f"volume and mute are kept across a reload (volume, muted, gain: {kept})")
+
+
+def check_keys_need_focus(browser):
+    """With the focus on the page's volume, a digit neither answers the dialog nor is kept
+    from the slider; a click on the intro gives it the keys back."""
+    before = page_lines(browser)
+    browser.evaluate("document.getElementById('volume').focus()")
+    event = json.dumps({"key": "4", "code": "Digit4", "bubbles": True, "cancelable": True})
+    left = browser.evaluate(f"document.getElementById('volume').dispatchEvent(new KeyboardEvent('keydown', {event}))")
+    browser.type_character("4")
+    time.sleep(0.3)
+    check(left and page_lines(browser) == before, "a key typed while the intro lacks the focus is not taken")
+    browser.click("#stage")
+    check(browser.evaluate("document.activeElement.id") == "stage", "a click on the intro gives it the focus")
+
+
+def check_fullscreen(browser):
+    browser.press("F11", "F11", key_code=122)
+    on = browser.wait_for("document.fullscreenElement?.id === 'stage'", 5, "fullscreen")
+    browser.press("F11", "F11", key_code=122)
+    off = browser.wait_for("document.fullscreenElement === null", 5, "the end of fullscreen")
+    check(on and off, "F11 shows the intro full screen and back")
+
+
+def check_mute_key(browser):
+    browser.press("m", "KeyM", text="m", key_code=77)
+    check(browser.evaluate("emberfog.audio.volume") == 0.4, "in the graphics M unmutes, at the kept volume")
+
+
+def check_hidden_tab(browser):
+    """A hidden tab draws no picture; the intro keeps time by the sound meanwhile, and the
+    newest picture is drawn once the tab is shown again."""
+    sample = "[emberfog.drawn, emberfog.presents, emberfog.lastRetrace, emberfog.audio.playedFrames," \
+             " performance.now(), document.visibilityState]"
+    browser.hide()
+    browser.wait_for("document.visibilityState === 'hidden'", 5, "the tab hidden")
+    before = browser.evaluate(sample)
+    time.sleep(3)
+    during = browser.evaluate(sample)
+    browser.show()
+    browser.wait_for("document.visibilityState === 'visible'", 5, "the tab shown again")
+    after = browser.evaluate(sample)
+    seconds = (during[4] - before[4]) / 1000
+    retraces, frames = during[2] - before[2], during[3] - before[3]
+    check(during[5] == "hidden" and during[0] == before[0] and during[1] > before[1],
+          f"in a hidden tab no picture is drawn ({during[1] - before[1]} images presented, none drawn)")
+    check(retraces > seconds * 70 / 2 and frames > seconds * 44100 / 2,
+          f"in a hidden tab the intro keeps time: {retraces} retraces and {frames} frames of sound in {seconds:.1f} s")
+    check(after[0] > during[0], "shown again, the tab draws the newest picture")
 
 
 def check_audio(browser, path):
@@ -252,14 +346,27 @@ def check_farewell(browser, capture, how):
     check(browser.evaluate("!document.getElementById('again').hidden"), f"after {how} the page offers to play again")
 
 
-def wall_clock_run(site, capture, screenshot):
-    """As a visitor sees it: keys typed, the sound heard, Escape, play again."""
+def wall_clock_run(site, site_dir, capture, shots):
+    """As a visitor sees it: the start card, keys typed, the sound heard, Escape, play again."""
     browser = Browser()
+    title = capture.frame_rgb(TITLE_FRAME)
     try:
         browser.open(site.url + "?record")
-        answer_dialog_with_keys(browser, capture, screenshot)
-        check_opening_canvas(browser, capture)
+        check_start_card(browser, site_dir, title)
+        if shots:
+            browser.screenshot(os.path.join(shots, "start-card.png"))
+        check_kept_volume(browser, site.url + "?record")
+        browser.click("#play")
+        wait_for_text(browser, "Option:", 30)
+        check(browser.evaluate("document.getElementById('card').hidden && emberfog.runs === 1"),
+              "Play takes the card away and starts the intro")
+        check_keys_need_focus(browser)
+        answer_dialog_with_keys(browser, capture, shots and os.path.join(shots, "text-screen.png"))
+        check_opening_canvas(browser, title)
+        check_fullscreen(browser)
+        check_mute_key(browser)
         check_audio(browser, "AudioWorklet")
+        check_hidden_tab(browser)
         browser.wait_for(f"emberfog.lastRetrace >= {FIRST_CUE_RETRACE}", 60, "the first cue")
         check_frames_follow_capture(browser, capture.frame_hashes())
         browser.press("Escape", "Escape", key_code=27)
@@ -279,15 +386,14 @@ def touch_run(site, capture):
     try:
         browser.emulate_touch_screen()
         browser.open(site.url)
+        wait_for_card(browser)
+        browser.tap(*browser.center("#play"))
         wait_for_text(browser, "Option:", 30)
         offered = browser.evaluate("!!document.getElementById('answers') && !document.getElementById('answers').hidden")
         if not check(offered, "on a touch screen the dialog offers its answers as buttons"):
             return
         for key in TAPPED_KEYS:
-            x, y = browser.evaluate(
-                f"(() => {{ const r = document.querySelector('#answers [data-key=\"{ord(key)}\"]')"
-                ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-            browser.tap(x, y)
+            browser.tap(*browser.center(f'#answers [data-key="{ord(key)}"]'))
             time.sleep(0.2)
         check_dialog_text(browser, capture, TAPPED_KEYS, "taps")
         check(browser.evaluate("document.getElementById('answers').hidden"), "the answer buttons go with the dialog")
@@ -337,7 +443,9 @@ def as_fetched(line, url):
 
 
 def broken_file_runs(site, capture, data_dir):
-    """Missing and broken data files, against the capture's end on the same."""
+    """Missing and broken data files, against the capture's end on the same; a missing
+    file named on the start card as the program names it; a missing module named there,
+    with nothing to play."""
     with open(os.path.join(data_dir, "emberfog.dat"), "rb") as f:
         pictures = f.read()
     cases = [
@@ -357,6 +465,10 @@ def broken_file_runs(site, capture, data_dir):
         site.replaced = {name: content for name, content in changes.items() if content is not None}
         browser = Browser()
         try:
+            browser.open(site.url)
+            named = wait_for_card(browser)
+            if site.hidden:
+                check(bool(named) and expected.endswith(named), f"{what}: the start card says {named!r}")
             browser.open(site.url + "?keys=" + DIALOG_KEYS)
             browser.wait_for("emberfog.ended", 60, f"the end with {what}")
             shown = nonblank(page_lines(browser))
@@ -366,6 +478,21 @@ def broken_file_runs(site, capture, data_dir):
             browser.close()
             site.hidden = set()
             site.replaced = {}
+    site.hidden = {"emberfog.wasm"}
+    browser = Browser()
+    try:
+        browser.open(site.url)
+        named = wait_for_card(browser)
+        expected = f"emberfog.wasm (looked for in {site.url}): 404 Not Found"
+        check(named == expected and browser.evaluate("document.getElementById('play').disabled"),
+              f"emberfog.wasm missing: the start card says {named!r} and offers no Play")
+        browser.open(site.url + "?keys=" + DIALOG_KEYS)
+        said = browser.wait_for("document.getElementById('status').textContent", 30, "the status line")
+        check(said == expected and browser.evaluate("emberfog.runs") == 0,
+              f"emberfog.wasm missing, without the card: the status line says {said!r}, nothing runs")
+    finally:
+        browser.close()
+        site.hidden = set()
 
 
 def main():
@@ -384,7 +511,7 @@ def main():
         touch_run(site, capture)
         script_processor_run(site)
         shots = args.screenshots
-        wall_clock_run(site, capture, shots and os.path.join(shots, "text-screen.png"))
+        wall_clock_run(site, args.site, capture, shots)
         exact_run(site, capture, golden, shots and os.path.join(shots, "page.png"))
     finally:
         site.close()

@@ -1,6 +1,7 @@
 // Compares what was heard with what the intro reported and showed. Reads a recording
 // of the sink (44,100 Hz s16 stereo) with its steady-clock stamps, the kit's answer
-// log, the window's present log, and the module; renders the module as the kit does
+// log, the window's present log (or the web page's images as seen on the screen), and
+// the module; renders the module as the kit does
 // (one frame a read) and finds the first frame of every row in the recording by exact
 // alignment (1 LSB allowed). Prints a table and a last line:
 //   sync: rows median X ms, p95 Y ms, max Z ms; cue images A to B ms after their rows; underruns U
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,9 @@ struct Present {
   long long ns;
   long long retrace;
   long long beganNs;  // when that retrace began, on the steady clock
+  // When the program drew it, where that is not its retrace's start (the web page puts
+  // an image up as soon as it is drawn, within the retrace): a fourth column.
+  std::optional<long long> drawnNs;
 };
 
 // A moment the intro shows something new because the song reached a row.
@@ -92,7 +97,8 @@ std::vector<CommandOption> Table(Options& o, bool* help) {
       {"--recording", "", "RAW", "the sink's recording, 44,100 Hz s16 stereo", Stores(&o.recording)},
       {"--stamps", "", "FILE", "the recording's steady-clock stamps", Stores(&o.stamps)},
       {"--heard", "", "FILE", "the kit's answer log (EMBERFOG_HEARD_LOG)", Stores(&o.heard)},
-      {"--presents", "", "FILE", "the window's present log (EMBERFOG_PRESENT_LOG)", Stores(&o.presents)},
+      {"--presents", "", "FILE", "the window's present log (EMBERFOG_PRESENT_LOG), or the page's images as seen on the screen",
+       Stores(&o.presents)},
       {"--escape", "", "NS", "when Escape was pressed, on the steady clock",
        [&o](const std::string& value) {
          char* end = nullptr;
@@ -269,8 +275,14 @@ std::vector<Answer> ReadAnswers(const std::string& path) {
 std::vector<Present> ReadPresents(const std::string& path) {
   std::ifstream in(path);
   std::vector<Present> presents;
-  Present p;
-  while (in >> p.ns >> p.retrace >> p.beganNs) presents.push_back(p);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    Present p;
+    long long drawn;
+    if (!(fields >> p.ns >> p.retrace >> p.beganNs)) continue;
+    if (fields >> drawn) p.drawnNs = drawn;
+    presents.push_back(p);
+  }
   return presents;
 }
 
@@ -352,8 +364,12 @@ int main(int argc, char** argv) {
       return !Before(a.position, a.row, cue.at.position, cue.at.row) && a.position >= 1;
     });
     if (asked == answers.end() || presents.empty()) continue;
+    // The window shows what a scene drew at the next retrace; the page as soon as it is
+    // drawn, so there the first image drawn after the answer shows the cue.
     const long long retrace = (long long)std::floor((double(asked->askNs) - clockStartNs) / kRetraceNs) + 1;
-    auto shown = std::find_if(presents.begin(), presents.end(), [&](const Present& p) { return p.retrace >= retrace; });
+    auto shown = std::find_if(presents.begin(), presents.end(), [&](const Present& p) {
+      return p.drawnNs ? *p.drawnNs >= asked->askNs : p.retrace >= retrace;
+    });
     if (shown == presents.end()) continue;
     const double after = (double(shown->ns) - heardNs) / 1e6;
     lateness.push_back(after);
