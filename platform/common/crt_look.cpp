@@ -7,6 +7,14 @@
 
 #include "platform/pc.h"
 
+std::optional<Look> LookNamed(const std::string& name) {
+  if (name == "sharp") return Look::kSharp;
+  if (name == "crt") return Look::kCrt;
+  return std::nullopt;
+}
+
+const char* LookName(Look look) { return look == Look::kCrt ? "crt" : "sharp"; }
+
 namespace crt {
 
 namespace {
@@ -206,12 +214,12 @@ void CrtLook::PlanColumns() {
   mixTo_.resize(mixedColumns_.size());
   runWords_.resize(kScreenWidth);
   mixWords_.resize(2 * mixedColumns_.size());
-  // A row's own pairs, one per source pixel in turn, are selected by the source pixel.
-  std::vector<uint8_t> inTurn(kScreenWidth);
-  for (int c = 0; c < kScreenWidth; ++c) inTurn[size_t(c)] = uint8_t(c);
-  ownRunWords_.resize(kScreenWidth);
-  ownMixWords_.resize(2 * mixedColumns_.size());
-  Select(inTurn.data(), ownRunWords_, ownMixWords_);
+  // A row's own pairs are one per source pixel in turn.
+  for (int c = 0; c < kScreenWidth; ++c) ownRunWords_.push_back(uint16_t(3 * c + runPhase_[size_t(c)]));
+  for (const MixedColumn& mixed : mixedColumns_) {
+    ownMixWords_.push_back(uint16_t(3 * mixed.source + mixed.phase));
+    ownMixWords_.push_back(uint16_t(3 * (mixed.source + 1) + mixed.phase));
+  }
 }
 
 // For each kind of row and each component, what it shows: the light of the source

@@ -18,7 +18,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
+
+// How the picture is shown: sharp square pixels (the default) or as the CRT drew it.
+enum class Look { kSharp, kCrt };
+// "sharp" or "crt", as the command lines, EMBERFOG_LOOK and the settings file name them.
+std::optional<Look> LookNamed(const std::string& name);
+const char* LookName(Look look);
 
 namespace crt {
 

@@ -1,6 +1,6 @@
-// The CRT look: even scanlines at whole and odd heights, lines that widen with
-// brightness, the mean brightness of the sharp look, and a redraw of changed rows that
-// gives the same picture as drawing it whole.
+// The CRT look: even scanlines at whole and odd heights, rows alike all across, lines
+// that widen with brightness, the mean brightness of the sharp look, and a redraw of
+// changed rows that gives the same picture as drawing it whole.
 #include "platform/common/crt_look.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +98,31 @@ TEST(CrtLook, ScanlinesAreEvenInLightAndPlaceAtWholeAndOddHeights) {
       EXPECT_LT((most - least) / mean, 0.2) << "scanlines of unequal light";
       EXPECT_LT(farthest, 0.15) << "a scanline's light off its place, in output rows";
     }
+  }
+}
+
+TEST(CrtLook, EachHalfOfARowIsDrawnTheSameAllAcross) {
+  // Every source row in two colours of its own, one for its left half and one for its
+  // right, so that every output row that straddles two mixes two colours: along each
+  // output row, the columns of a half and of one phase of the mask are all alike.
+  std::vector<uint8_t> indices(kScreenBytes);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i / kScreenWidth + (i % kScreenWidth < 160 ? 0 : 50));
+  std::vector<uint32_t> colours(256);
+  for (uint32_t c = 0; c < 256; ++c) colours[c] = (c * 0x9E3779B9u) >> 8;
+  for (const int height : {960, 1037, 1080}) {
+    const Picture picture = Draw(height, indices, colours);
+    const int width = picture.width;
+    int unlike = 0;
+    for (int y = 0; y < height; ++y) {
+      const uint32_t* row = &picture.pixels[size_t(y) * size_t(width)];
+      for (int x = 0; x < width; ++x) {
+        const int source = x * kScreenWidth / width;
+        if (source >= 158 && source <= 161) continue;  // where the halves meet
+        const int alike = source < 160 ? x % 2 : width - 2 + ((x ^ width) & 1);
+        unlike += row[x] != row[alike] ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(unlike, 0) << height << " rows";
   }
 }
 

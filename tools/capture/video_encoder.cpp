@@ -124,8 +124,8 @@ struct VideoEncoder::Handles {
 };
 
 VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps,
-                           bool overwrite)
-    : path_(std::move(path)), width_(width), height_(height), fps_(fps), overwrite_(overwrite),
+                           bool painted, bool overwrite)
+    : path_(std::move(path)), width_(width), height_(height), fps_(fps), painted_(painted), overwrite_(overwrite),
       handles_(std::make_unique<Handles>()) {}
 
 VideoEncoder::~VideoEncoder() = default;
@@ -155,7 +155,7 @@ bool VideoEncoder::Start(std::string& error) {
     return false;
   }
   int spawnError = 0;
-  handles_->encoder = StartFfmpeg(EncodingCommand(folder_.pictures, width_, height_, fps_),
+  handles_->encoder = StartFfmpeg(EncodingCommand(folder_.pictures, width_, height_, fps_, painted_),
                                   fds[0], handles_->log, spawnError);
   ::close(fds[0]);
   handles_->pipe = fds[1];
@@ -168,7 +168,7 @@ bool VideoEncoder::Start(std::string& error) {
 }
 
 bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
-  size_t left = kRgbFrameBytes;
+  size_t left = painted_ ? size_t(width_) * height_ * 3 : kRgbFrameBytes;
   while (left > 0) {
     const ssize_t n = ::write(handles_->pipe, rgb, left);
     if (n < 0 && errno == EINTR) continue;

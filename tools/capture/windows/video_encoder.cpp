@@ -181,8 +181,8 @@ struct VideoEncoder::Handles {
 };
 
 VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps,
-                           bool overwrite)
-    : path_(std::move(path)), width_(width), height_(height), fps_(fps), overwrite_(overwrite),
+                           bool painted, bool overwrite)
+    : path_(std::move(path)), width_(width), height_(height), fps_(fps), painted_(painted), overwrite_(overwrite),
       handles_(std::make_unique<Handles>()) {}
 
 VideoEncoder::~VideoEncoder() = default;
@@ -205,7 +205,7 @@ bool VideoEncoder::Start(std::string& error) {
     error = "cannot make a pipe to ffmpeg: " + SystemMessage(GetLastError());
     return false;
   }
-  handles_->encoder = StartFfmpeg(EncodingCommand(folder_.pictures, width_, height_, fps_),
+  handles_->encoder = StartFfmpeg(EncodingCommand(folder_.pictures, width_, height_, fps_, painted_),
                                   frames.handle, handles_->log.handle, reason);
   if (handles_->encoder == nullptr) {
     error = "cannot start ffmpeg: " + reason;
@@ -215,7 +215,7 @@ bool VideoEncoder::Start(std::string& error) {
 }
 
 bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
-  size_t left = kRgbFrameBytes;
+  size_t left = painted_ ? size_t(width_) * height_ * 3 : kRgbFrameBytes;
   while (left > 0) {
     DWORD n = 0;
     if (!WriteFile(handles_->pipe.handle, rgb, DWORD(left), &n, nullptr) || n == 0) {
