@@ -7,14 +7,6 @@
 
 #include "platform/pc.h"
 
-std::optional<Look> LookNamed(const std::string& name) {
-  if (name == "sharp") return Look::kSharp;
-  if (name == "crt") return Look::kCrt;
-  return std::nullopt;
-}
-
-const char* LookName(Look look) { return look == Look::kCrt ? "crt" : "sharp"; }
-
 namespace crt {
 
 namespace {

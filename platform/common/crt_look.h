@@ -25,8 +25,12 @@
 // How the picture is shown: sharp square pixels (the default) or as the CRT drew it.
 enum class Look { kSharp, kCrt };
 // "sharp" or "crt", as the command lines, EMBERFOG_LOOK and the settings file name them.
-std::optional<Look> LookNamed(const std::string& name);
-const char* LookName(Look look);
+inline std::optional<Look> LookNamed(const std::string& name) {
+  if (name == "sharp") return Look::kSharp;
+  if (name == "crt") return Look::kCrt;
+  return std::nullopt;
+}
+inline const char* LookName(Look look) { return look == Look::kCrt ? "crt" : "sharp"; }
 
 namespace crt {
 
