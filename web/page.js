@@ -5,6 +5,7 @@
 // the sound heard; `?record` keeps the hashes of every frame shown.
 import createEmberfog from './emberfog.js';
 import { AudioOutput } from './audio-output.js';
+import { CrtSwitch } from './crt-switch.js';
 import { consoleCharacter, setOneBytes } from './scan-codes.js';
 import { TextScreen } from './text-screen.js';
 
@@ -25,7 +26,8 @@ const fullscreenButton = document.getElementById('fullscreen');
 const answerKeys = document.getElementById('answers');
 const statusLine = document.getElementById('status');
 const screenContext = screenCanvas.getContext('2d');
-const screenImage = screenContext.createImageData(320, 200);
+let screenImage = screenContext.createImageData(320, 200);
+const crtSwitch = new CrtSwitch(screenCanvas, fullscreenButton);
 
 let textScreen = null;
 let videoMode = kTextMode;
@@ -66,7 +68,11 @@ function showAnswerKeys() {
 }
 
 const page = {
-  present(rgba, retrace, screenHash, dacHash) {
+  present(rgba, width, height, retrace, screenHash, dacHash) {
+    if (screenImage.width !== width || screenImage.height !== height) {
+      [screenCanvas.width, screenCanvas.height] = [width, height];
+      screenImage = screenContext.createImageData(width, height);
+    }
     screenImage.data.set(rgba);
     screenContext.putImageData(screenImage, 0, 0);
     // A retrace's image may come twice: as the retrace begins, and once drawn.
@@ -89,6 +95,7 @@ const page = {
     againButton.hidden = false;
     againButton.focus();
   },
+  crtSize: () => crtSwitch.size(),
   audio,
   exactClock,
 };
