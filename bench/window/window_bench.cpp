@@ -12,9 +12,13 @@
 
 namespace {
 
-std::vector<uint8_t> Indices() {
+// Every pixel of its own colour; or with `blocks`, blocks of 6x5 pixels in one colour,
+// nearer the intro's pictures.
+std::vector<uint8_t> Indices(bool blocks = false) {
   std::vector<uint8_t> indices(320 * 200);
-  for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i * 2654435761u >> 24);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    indices[i] = blocks ? uint8_t(i % 320 / 6 * 7 + i / 320 / 5 * 13) : uint8_t(i * 2654435761u >> 24);
+  }
   return indices;
 }
 
@@ -50,7 +54,7 @@ BENCHMARK(ScaleWholeImage)->Args({1280, 960})->Args({1920, 1440})->Unit(benchmar
 void CrtWholeImage(benchmark::State& state) {
   const int width = int(state.range(0)), height = int(state.range(1));
   const bool newColours = state.range(2) != 0;
-  const std::vector<uint8_t> indices = Indices();
+  const std::vector<uint8_t> indices = Indices(state.range(3) != 0);
   std::vector<uint32_t> colours = Colours();
   std::vector<uint32_t> output(size_t(width) * size_t(height));
   crt::CrtLook look(width, height);
@@ -63,12 +67,13 @@ void CrtWholeImage(benchmark::State& state) {
   CountPixels(state, output.size());
 }
 BENCHMARK(CrtWholeImage)
-    ->ArgNames({"width", "height", "new_colours"})
-    ->Args({1280, 960, 0})
-    ->Args({1440, 1080, 0})
-    ->Args({1920, 1440, 0})
-    ->Args({1920, 1440, 1})
-    ->Args({1383, 1037, 1})
+    ->ArgNames({"width", "height", "new_colours", "blocks"})
+    ->Args({1280, 960, 0, 0})
+    ->Args({1440, 1080, 0, 0})
+    ->Args({1440, 1080, 0, 1})
+    ->Args({1920, 1440, 0, 0})
+    ->Args({1920, 1440, 1, 0})
+    ->Args({1383, 1037, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -205,12 +205,21 @@ void CrtLook::PlanColumns() {
   mixFrom_.resize(mixedColumns_.size());
   mixTo_.resize(mixedColumns_.size());
   runWords_.resize(kScreenWidth);
-  mixWords_.resize(2 * mixedColumns_.size());
+  for (Mixes* mixes : {&rowMixes_, &ownMixes_}) {
+    mixes->columns.resize(mixedColumns_.size());
+    mixes->words.resize(2 * mixedColumns_.size());
+    mixes->weights.resize(4 * mixedColumns_.size());
+  }
   // A row's own pairs are one per source pixel in turn.
-  for (int c = 0; c < kScreenWidth; ++c) ownRunWords_.push_back(uint16_t(3 * c + runPhase_[size_t(c)]));
-  for (const MixedColumn& mixed : mixedColumns_) {
-    ownMixWords_.push_back(uint16_t(3 * mixed.source + mixed.phase));
-    ownMixWords_.push_back(uint16_t(3 * (mixed.source + 1) + mixed.phase));
+  ownRunWords_.resize(kScreenWidth);
+  for (int c = 0; c < kScreenWidth; ++c) ownRunWords_[size_t(c)] = uint16_t(3 * c + runPhase_[size_t(c)]);
+  ownMixes_.count = mixedColumns_.size();
+  for (size_t m = 0; m < mixedColumns_.size(); ++m) {
+    const MixedColumn& mixed = mixedColumns_[m];
+    ownMixes_.columns[m] = mixed.column;
+    ownMixes_.words[2 * m] = uint16_t(3 * mixed.source + mixed.phase);
+    ownMixes_.words[2 * m + 1] = uint16_t(3 * (mixed.source + 1) + mixed.phase);
+    std::memcpy(&ownMixes_.weights[4 * m], &mixWeights_[4 * m], 4);
   }
 }
 
@@ -293,13 +302,20 @@ inline void WriteRun(uint32_t* to, int length, uint32_t first, uint32_t second) 
 
 // Where each column of a row takes its pixels from the row's table of pairs: for each
 // source pixel, the word of its pair for the phase of its first column, the next word
-// the other phase; for each mixed column, the words of its two pixels.
-void CrtLook::Select(const uint8_t* pixels, std::vector<uint16_t>& runs, std::vector<uint16_t>& mixes) const {
+// the other phase; for each mixed column, the words of its two pixels. With `sparing`,
+// a mixed column between two pixels of one colour is left out: the run before it,
+// written wide, has already given it that colour.
+void CrtLook::Select(const uint8_t* pixels, std::vector<uint16_t>& runs, Mixes& mixes, bool sparing) const {
   for (int c = 0; c < kScreenWidth; ++c) runs[size_t(c)] = uint16_t(3 * pixels[c] + runPhase_[size_t(c)]);
+  mixes.count = 0;
   for (size_t m = 0; m < mixedColumns_.size(); ++m) {
-    const uint32_t source = mixedColumns_[m].source, phase = mixedColumns_[m].phase;
-    mixes[2 * m] = uint16_t(3 * pixels[source] + phase);
-    mixes[2 * m + 1] = uint16_t(3 * pixels[source + 1] + phase);
+    const MixedColumn& mixed = mixedColumns_[m];
+    if (sparing && pixels[mixed.source] == pixels[mixed.source + 1u]) continue;
+    mixes.columns[mixes.count] = mixed.column;
+    mixes.words[2 * mixes.count] = uint16_t(3 * pixels[mixed.source] + mixed.phase);
+    mixes.words[2 * mixes.count + 1] = uint16_t(3 * pixels[mixed.source + 1u] + mixed.phase);
+    std::memcpy(&mixes.weights[4 * mixes.count], &mixWeights_[4 * m], 4);
+    ++mixes.count;
   }
 }
 
@@ -307,12 +323,12 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   const uint8_t* above = lastIndices_.data() + size_t(plan.row) * kScreenWidth;
   const uint32_t* table = pairs_.data() + size_t(plan.kind) * 256 * 3;
   const uint16_t* runs = runWords_.data();
-  const uint16_t* mixes = mixWords_.data();
+  const Mixes* mixes = &rowMixes_;
   if (!plan.straddles) {
     // The rows of one source row differ only in their table: the words are worked
     // out once for them all.
     if (selectedRow_ != plan.row) {
-      Select(above, runWords_, mixWords_);
+      Select(above, runWords_, rowMixes_, longestRun_ <= kShortRun);
       selectedRow_ = plan.row;
     }
   } else {
@@ -321,13 +337,15 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
     for (int c = 0; c < kScreenWidth; ++c) {
       if (above[c] == below[c]) {
         std::memcpy(row + 3 * c, table + 3 * above[c], 12);
+      } else if (c > 0 && above[c] == above[c - 1] && below[c] == below[c - 1]) {
+        std::memcpy(row + 3 * c, row + 3 * (c - 1), 12);
       } else {
         StraddlingPair(plan.kind, above[c], below[c], row + 3 * c);
       }
     }
     table = row;
     runs = ownRunWords_.data();
-    mixes = ownMixWords_.data();
+    mixes = &ownMixes_;
   }
   // Each source pixel's run of columns, both phases of the mask in turn. Where no run
   // is longer than kShortRun, every run but the last is written kShortRun wide at once,
@@ -344,16 +362,17 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   }
   for (; c < kScreenWidth; ++c) WriteRun(out + starts[c], runLength_[size_t(c)], table[runs[c]], table[runs[c] + 1u]);
   // The columns across an edge, gathered, mixed together and put in place.
-  const size_t mixed = mixedColumns_.size();
+  const size_t mixed = mixes->count;
   uint32_t* from = mixFrom_.data();
   uint32_t* to = mixTo_.data();
+  const uint16_t* words = mixes->words.data();
   for (size_t m = 0; m < mixed; ++m) {
-    from[m] = table[mixes[2 * m]];
-    to[m] = table[mixes[2 * m + 1]];
+    from[m] = table[words[2 * m]];
+    to[m] = table[words[2 * m + 1]];
   }
-  MixBytes(reinterpret_cast<const uint8_t*>(from), reinterpret_cast<const uint8_t*>(to), mixWeights_.data(),
+  MixBytes(reinterpret_cast<const uint8_t*>(from), reinterpret_cast<const uint8_t*>(to), mixes->weights.data(),
            reinterpret_cast<uint8_t*>(from), mixed * 4);
-  for (size_t m = 0; m < mixed; ++m) out[mixedColumns_[m].column] = from[m];
+  for (size_t m = 0; m < mixed; ++m) out[mixes->columns[m]] = from[m];
 }
 
 DrawnRows CrtLook::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,

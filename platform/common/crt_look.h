@@ -98,7 +98,16 @@ class CrtLook {
   // rows, at a column where their colours differ.
   void StraddlingPair(int kind, uint8_t above, uint8_t below, uint32_t* pair) const;
   uint32_t Pack(uint32_t red, uint32_t green, uint32_t blue) const;
-  void Select(const uint8_t* pixels, std::vector<uint16_t>& runs, std::vector<uint16_t>& mixes) const;
+  // The mixed columns a row draws: `count` of them, their columns, the words of their
+  // two pixels and their weights, 4 bytes each.
+  struct Mixes {
+    size_t count = 0;
+    std::vector<int> columns;
+    std::vector<uint16_t> words;
+    std::vector<uint8_t> weights;
+  };
+
+  void Select(const uint8_t* pixels, std::vector<uint16_t>& runs, Mixes& mixes, bool sparing) const;
   void DrawRow(const OutputRow& plan, uint32_t* out);
 
   int width_, height_;
@@ -114,9 +123,11 @@ class CrtLook {
   std::vector<uint32_t> mixFrom_, mixTo_;  // the row being drawn, its mixed columns' pixels
   // The words of the table that each run and mixed column takes (Select): for the
   // source row `selectedRow_`, and for a row of its own pairs.
-  std::vector<uint16_t> runWords_, mixWords_;
+  std::vector<uint16_t> runWords_;
+  Mixes rowMixes_;
   int selectedRow_ = -1;
-  std::vector<uint16_t> ownRunWords_, ownMixWords_;
+  std::vector<uint16_t> ownRunWords_;
+  Mixes ownMixes_;
   // Per kind and component (0 to 255): the component as shown, in the bright and the
   // dim columns of the mask; and for rows that straddle two source rows, the light of
   // the part over each.
