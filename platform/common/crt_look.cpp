@@ -279,19 +279,24 @@ void CrtLook::WorkOutColours(const uint32_t* colours) {
   }
 }
 
-// A row over the edge between two source rows of different colours: their light adds
-// before it is encoded.
-void CrtLook::StraddlingPair(int kind, uint8_t above, uint8_t below, uint32_t* pair) const {
-  const ShownSums& shown = SumsShown();
-  const size_t first = size_t(kind) * 256;
-  const uint64_t light = colourAbove_[first + above] + colourBelow_[first + below];
+namespace {
+
+// A row over the edge between two source rows, at a column where their colours
+// differ: their light adds before it is encoded. `above` and `below` are the kind's
+// lights of each colour.
+void StraddlingPair(const ShownSums& shown, const uint64_t* above, const uint64_t* below,
+                           const PixelLayout& layout, uint32_t* pair) {
+  const uint64_t light = *above + *below;
   const uint32_t r = uint32_t(light >> 32), g = uint32_t(light >> 16 & 0xFFFF), b = uint32_t(light & 0xFFFF);
-  pair[0] = pair[2] = Pack(shown.bright[r], shown.dim[g], shown.bright[b]);
-  pair[1] = Pack(shown.dim[r], shown.bright[g], shown.dim[b]);
+  auto pack = [&](uint32_t red, uint32_t green, uint32_t blue) {
+    return layout.opaque | red << layout.redShift | green << layout.greenShift | blue << layout.blueShift;
+  };
+  pair[0] = pair[2] = pack(shown.bright[r], shown.dim[g], shown.bright[b]);
+  pair[1] = pack(shown.dim[r], shown.bright[g], shown.dim[b]);
 }
 
 // Writes a run of columns alternating `first` and `second`.
-inline void WriteRun(uint32_t* to, int length, uint32_t first, uint32_t second) {
+void WriteRun(uint32_t* to, int length, uint32_t first, uint32_t second) {
   int i = 0;
   for (; i + 1 < length; i += 2) {
     to[i] = first;
@@ -299,6 +304,8 @@ inline void WriteRun(uint32_t* to, int length, uint32_t first, uint32_t second) 
   }
   if (i < length) to[i] = first;
 }
+
+}  // namespace
 
 // Where each column of a row takes its pixels from the row's table of pairs: for each
 // source pixel, the word of its pair for the phase of its first column, the next word
@@ -334,13 +341,16 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   } else {
     uint32_t* row = rowPixels_.data();
     const uint8_t* below = above + kScreenWidth;
+    const ShownSums& shown = SumsShown();
+    const uint64_t* lightAbove = colourAbove_.data() + size_t(plan.kind) * 256;
+    const uint64_t* lightBelow = colourBelow_.data() + size_t(plan.kind) * 256;
     for (int c = 0; c < kScreenWidth; ++c) {
       if (above[c] == below[c]) {
         std::memcpy(row + 3 * c, table + 3 * above[c], 12);
       } else if (c > 0 && above[c] == above[c - 1] && below[c] == below[c - 1]) {
         std::memcpy(row + 3 * c, row + 3 * (c - 1), 12);
       } else {
-        StraddlingPair(plan.kind, above[c], below[c], row + 3 * c);
+        StraddlingPair(shown, lightAbove + above[c], lightBelow + below[c], layout_, row + 3 * c);
       }
     }
     table = row;

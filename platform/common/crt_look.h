@@ -94,9 +94,6 @@ class CrtLook {
   void PlanColumns();
   void WorkOutKinds();
   void WorkOutColours(const uint32_t* colours);
-  // The output pixels (even, odd, even column) of a row that straddles two source
-  // rows, at a column where their colours differ.
-  void StraddlingPair(int kind, uint8_t above, uint8_t below, uint32_t* pair) const;
   uint32_t Pack(uint32_t red, uint32_t green, uint32_t blue) const;
   // The mixed columns a row draws: `count` of them, their columns, the words of their
   // two pixels and their weights, 4 bytes each.
