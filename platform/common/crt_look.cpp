@@ -149,6 +149,7 @@ CrtLook::CrtLook(int width, int height, PixelLayout layout)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
       layout_(layout),
+      rowOut_(size_t(std::max(0, width)) + kShortRun),
       rowPixels_(3 * kScreenWidth),
       lastIndices_(kScreenBytes),
       rowChanged_(kScreenHeight) {
@@ -410,7 +411,10 @@ DrawnRows CrtLook::Draw(const uint8_t* indices, const uint32_t* colours, uint32_
   for (int y = 0; y < height_; ++y) {
     const OutputRow& plan = rows_[size_t(y)];
     if (!rowChanged_[plan.row] && !(plan.straddles && rowChanged_[plan.row + 1u])) continue;
-    DrawRow(plan, output + y * pitch);
+    // Drawn where it stays in the nearest cache, then copied whole: the output is
+    // written a line at a time, never read first.
+    DrawRow(plan, rowOut_.data());
+    std::memcpy(output + y * pitch, rowOut_.data(), size_t(width_) * sizeof(uint32_t));
     if (!wroteAny) written.first = y;
     written.end = y + 1;
     wroteAny = true;

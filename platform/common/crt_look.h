@@ -137,6 +137,7 @@ class CrtLook {
   // three components in 15-bit fixed point in one word.
   std::vector<uint32_t> pairs_;
   std::vector<uint64_t> colourAbove_, colourBelow_;
+  std::vector<uint32_t> rowOut_;  // the output row being drawn
   std::vector<uint32_t> rowPixels_;  // a straddling row being drawn: each source pixel's pair
   std::array<uint32_t, 256> lastColours_{};
   std::vector<uint8_t> lastIndices_;
