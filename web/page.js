@@ -8,6 +8,7 @@
 import createEmberfog from './emberfog.js';
 import { AudioOutput } from './audio-output.js';
 import { Controls } from './controls.js';
+import { CrtSwitch } from './crt-switch.js';
 import { Download, fetchInto, fetchFailureLine } from './downloads.js';
 import { consoleCharacter, setOneBytes } from './scan-codes.js';
 import { StartCard } from './start-card.js';
@@ -30,7 +31,8 @@ const againButton = document.getElementById('again');
 const answerKeys = document.getElementById('answers');
 const statusLine = document.getElementById('status');
 const screenContext = screenCanvas.getContext('2d');
-const screenImage = screenContext.createImageData(320, 200);
+let screenImage = screenContext.createImageData(320, 200);
+const crtSwitch = new CrtSwitch(screenCanvas, document.getElementById('fullscreen'), stage);
 
 let textScreen = null;
 let videoMode = kTextMode;
@@ -83,7 +85,11 @@ function showAnswerKeys() {
 }
 
 const page = {
-  present(rgba, retrace, screenHash, dacHash) {
+  present(rgba, width, height, retrace, screenHash, dacHash) {
+    if (screenImage.width !== width || screenImage.height !== height) {
+      [screenCanvas.width, screenCanvas.height] = [width, height];
+      screenImage = screenContext.createImageData(width, height);
+    }
     screenImage.data.set(rgba);
     // A hidden tab draws nothing; the intro keeps time by the sound all the same.
     if (document.hidden) pictureWaiting = true;
@@ -111,6 +117,7 @@ const page = {
     againButton.hidden = false;
     againButton.focus();
   },
+  crtSize: () => crtSwitch.size(),
   audio,
   exactClock,
 };

@@ -1,6 +1,8 @@
 #include "platform/realtime/command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +16,18 @@ namespace {
 
 bool fullscreen = false;
 bool waitAtEnd = false;
+std::optional<Look> look;
+WindowSettings starting;
 
-constexpr const char* kUsageHead = R"(usage: emberfog [--fullscreen] [--wait-at-end]
+constexpr const char* kUsageHead = R"(usage: emberfog [--fullscreen] [--look sharp|crt] [--wait-at-end]
 A 1990s-style demoscene intro by Corvexia. It asks for a sound card on this
 terminal, one key per question, then shows its scenes in a window to its music.
 
 )";
 constexpr const char* kUsageTail = R"(
-In the window: Escape ends the intro; Alt+Enter or F11 switch fullscreen on and off.
+In the window: Escape ends the intro; Alt+Enter or F11 switch fullscreen on and off;
+F10 switches between the sharp and the CRT look. The window remembers both for the
+next run. EMBERFOG_LOOK=crt or sharp chooses the look when --look does not.
 The data files, emberfog.dat and emberfog.s3m, are taken from the first of the
 current folder, the program's folder, <prefix>/share/emberfog and each
 $XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
@@ -30,6 +36,10 @@ $XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
 std::vector<CommandOption> Options(bool* help, bool* version) {
   return {
       {"--fullscreen", "", "", "start in fullscreen", Sets(&fullscreen)},
+      {"--look", "", "sharp|crt",
+       "sharp pixels, or a VGA monitor's scanlines, mask and\n"
+       "gamma (from 960 rows on; smaller stays sharp)",
+       [](const std::string& value) { return (look = LookNamed(value)).has_value(); }},
       {"--wait-at-end", "", "",
        "after the last line, wait for a key (for a terminal\n"
        "that closes when the intro ends, as the desktop entry's does)",
@@ -45,7 +55,7 @@ std::string Usage(const std::vector<CommandOption>& options) {
 
 }  // namespace
 
-bool FullscreenRequested() { return fullscreen; }
+WindowSettings StartingSettings() { return starting; }
 bool WaitAtEndRequested() { return waitAtEnd; }
 
 }  // namespace realtime
@@ -59,8 +69,15 @@ bool TakeCommandLine(int argc, char** argv, int* exitCode) {
   const std::vector<CommandOption> options = Options(&help, &version);
   std::string error;
   switch (ReadCommandLine(options, argc, argv, &error)) {
-    case CommandLineRead::kComplete:
+    case CommandLineRead::kComplete: {
+      // Read now, so that a word about a bad file comes before the sound dialog.
+      std::string problem;
+      const WindowSettings remembered = ReadWindowSettings(WindowSettingsPath(), &problem);
+      if (!problem.empty()) std::fprintf(stderr, "emberfog: %s\n", problem.c_str());
+      starting = StartingWindowSettings(look, fullscreen, std::getenv("EMBERFOG_LOOK"), remembered, &problem);
+      if (!problem.empty()) std::fprintf(stderr, "emberfog: %s\n", problem.c_str());
       return true;
+    }
     case CommandLineRead::kBad:
       std::fprintf(stderr, "emberfog: %s\n%s", error.c_str(), Usage(options).c_str());
       *exitCode = 2;

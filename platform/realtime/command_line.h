@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/command_line.h"
+#include "platform/realtime/window_settings.h"
 
 namespace realtime {
 
-// Whether the window opens in fullscreen (--fullscreen).
-bool FullscreenRequested();
+// How the window starts (window_settings.h): its look (--look, EMBERFOG_LOOK or as
+// remembered) and whether in fullscreen (--fullscreen or as remembered).
+WindowSettings StartingSettings();
 // Whether the program asks for a key before it ends (--wait-at-end).
 bool WaitAtEndRequested();
 

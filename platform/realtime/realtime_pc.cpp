@@ -79,7 +79,7 @@ void BackendVideoModeChanging(uint8_t mode) {
   timing::StartClock();
   anyImagePublished = false;
   std::string error;
-  if (!realtime::OpenWindow(&error, realtime::FullscreenRequested())) CriticalError(("emberfog: " + error).c_str());
+  if (!realtime::OpenWindow(&error, realtime::StartingSettings())) CriticalError(("emberfog: " + error).c_str());
 }
 
 void BackendBeforeExit(int) {

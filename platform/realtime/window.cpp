@@ -19,7 +19,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -77,6 +79,8 @@ std::atomic<uint64_t> presentedImages{0};
 struct Presentation {
   SDL_Window* window = nullptr;
   WindowDrawing drawing;
+  WindowSettings settings;  // as the keys left them
+  bool rememberingFailed = false;
   std::unique_ptr<Image> shown = std::make_unique<Image>();
   std::unique_ptr<Image> taken = std::make_unique<Image>();
 };
@@ -102,6 +106,15 @@ void ToggleFullscreen(SDL_Window* window) {
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// Writes what the keys switched to the settings file; a file that cannot be written is
+// named once, and the run goes on.
+void Remember(Presentation& presentation) {
+  const std::filesystem::path path = WindowSettingsPath();
+  std::string problem;
+  if (path.empty() || WriteWindowSettings(path, presentation.settings, &problem)) return;
+  if (!std::exchange(presentation.rememberingFailed, true)) std::fprintf(stderr, "emberfog: %s\r\n", problem.c_str());
+}
+
 // Handles the window's events; true when the picture must be drawn again.
 bool HandleEvents(Presentation& presentation) {
   bool redraw = false;
@@ -116,6 +129,15 @@ bool HandleEvents(Presentation& presentation) {
             (key == SDL_SCANCODE_F11 ||
              (key == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
           ToggleFullscreen(presentation.window);
+          presentation.settings.fullscreen = (SDL_GetWindowFlags(presentation.window) & SDL_WINDOW_FULLSCREEN) != 0;
+          Remember(presentation);
+        }
+        if (pressed && !event.key.repeat && key == SDL_SCANCODE_F10) {
+          WindowSettings& settings = presentation.settings;
+          settings.look = settings.look == Look::kCrt ? Look::kSharp : Look::kCrt;
+          presentation.drawing.SetLook(settings.look);
+          redraw = true;
+          Remember(presentation);
         }
         // The keyboard controller sees every key, the window's own ones too.
         QueueKeyBytes(SetOneBytes(key, pressed));
@@ -150,7 +172,8 @@ bool Present(Presentation& presentation, bool imageChanged, bool windowChanged) 
   return true;
 }
 
-bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* error) {
+bool OpenPresentation(Presentation& presentation, std::string* error) {
+  const bool fullscreen = presentation.settings.fullscreen;
   // Signals keep their usual meaning; SDL would turn SIGINT and SIGTERM into events.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -190,6 +213,7 @@ bool OpenPresentation(Presentation& presentation, bool fullscreen, std::string* 
     *error = "cannot open a window: " + reason;
     return false;
   }
+  presentation.drawing.SetLook(presentation.settings.look);
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
   return true;
 }
@@ -226,11 +250,12 @@ void FinishPresenter(std::unique_lock<std::mutex>& lock) {
   state = PresenterState::Stopped;
 }
 
-void RunPresenter(bool fullscreen) {
+void RunPresenter(WindowSettings settings) {
   pthread_setname_np(pthread_self(), "presenter");  // for per-thread CPU figures
   Presentation presentation;
+  presentation.settings = settings;
   std::string error;
-  const bool opened = OpenPresentation(presentation, fullscreen, &error);
+  const bool opened = OpenPresentation(presentation, &error);
   {
     std::lock_guard lock(mutex);
     state = opened ? PresenterState::Running : PresenterState::Failed;
@@ -294,7 +319,7 @@ void RunPresenter(bool fullscreen) {
 
 }  // namespace
 
-bool OpenWindow(std::string* error, bool fullscreen) {
+bool OpenWindow(std::string* error, const WindowSettings& settings) {
   if (WindowOpen()) return true;
   {
     std::lock_guard lock(mutex);
@@ -308,7 +333,7 @@ bool OpenWindow(std::string* error, bool fullscreen) {
   presentedImages = 0;
   ForgetPresentDelays();
   try {
-    presenter = std::thread(RunPresenter, fullscreen);
+    presenter = std::thread(RunPresenter, settings);
   } catch (const std::system_error& e) {
     state = PresenterState::Stopped;
     *error = std::string("cannot open a window: no thread for it: ") + e.what();

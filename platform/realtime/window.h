@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/realtime/window_settings.h"
+
 namespace realtime {
 
-// Opens the window at its default size, or in fullscreen, and starts showing images.
-// On failure the window stays closed and `error` says why.
-bool OpenWindow(std::string* error, bool fullscreen = false);
+// Opens the window at its default size, or in fullscreen, in the settings' look, and
+// starts showing images. On failure the window stays closed and `error` says why.
+// What F10 and F11 switch while it is open is remembered in the settings file.
+bool OpenWindow(std::string* error, const WindowSettings& settings = {});
 void CloseWindow();
 bool WindowOpen();
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace realtime {
 
@@ -95,6 +96,7 @@ void WindowDrawing::Close() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   scaler_.reset();
+  crt_.reset();
   lastSurface_ = nullptr;
   way_ = Ways::None;
 }
@@ -105,6 +107,12 @@ void WindowDrawing::DropTextures() {
     *texture = nullptr;
   }
   preScaledSize_ = {0, 0};
+  scaledSize_ = {0, 0};
+}
+
+void WindowDrawing::SetLook(Look look) {
+  lookChanged_ = lookChanged_ || look != look_;
+  look_ = look;
 }
 
 std::string WindowDrawing::Way() const {
@@ -126,9 +134,14 @@ std::string WindowDrawing::Way() const {
 
 bool WindowDrawing::Present(const Image& image, bool imageChanged, bool windowChanged) {
   redrawnRows_ = 0;
+  // A new look draws everything again.
+  windowChanged = windowChanged || std::exchange(lookChanged_, false);
   switch (way_) {
-    case Ways::Renderer:
+    case Ways::Renderer: {
+      const Rect shown = RendererShownRect();
+      if (CrtShown({shown.width, shown.height})) return PresentThroughTexture(image, windowChanged);
       return PresentWithRenderer(image, imageChanged || windowChanged);
+    }
     case Ways::CpuIntoWindow:
       return PresentIntoWindow(image, windowChanged);
     case Ways::CpuThroughTexture:
@@ -185,9 +198,27 @@ bool WindowDrawing::PresentWithRenderer(const Image& image, bool redraw) {
   return true;
 }
 
-SharpScaler& WindowDrawing::ScalerFor(Size shown) {
-  if (scaler_ == nullptr || !(scaler_->Shown() == shown)) scaler_ = std::make_unique<SharpScaler>(shown);
-  return *scaler_;
+RowSpan WindowDrawing::DrawScaled(const Image& image, Size shown, const SDL_PixelFormat* format, uint32_t* output,
+                                  ptrdiff_t pitch, bool everything) {
+  if (CrtShown(shown)) {
+    if (crt_ == nullptr || crt_->Width() != shown.width || crt_->Height() != shown.height ||
+        crtFormat_ != format->format) {
+      const crt::PixelLayout layout{format->Rshift, format->Gshift, format->Bshift, format->Amask};
+      crt_ = std::make_unique<crt::CrtLook>(shown.width, shown.height, layout);
+      crtFormat_ = format->format;
+      everything = true;
+    }
+    const crt::DrawnRows written = crt_->Draw(image.pixels.data(), image.colours.data(), output, pitch, everything);
+    redrawnRows_ = crt_->ChangedRows();
+    return {written.first, written.end};
+  }
+  if (scaler_ == nullptr || !(scaler_->Shown() == shown)) {
+    scaler_ = std::make_unique<SharpScaler>(shown);
+    everything = true;
+  }
+  const RowSpan written = scaler_->Draw(image.pixels.data(), ColoursFor(format, image), output, pitch, everything);
+  redrawnRows_ = scaler_->ChangedRows();
+  return written;
 }
 
 const uint32_t* WindowDrawing::ColoursFor(const SDL_PixelFormat* format, const Image& image) {
@@ -213,10 +244,7 @@ bool WindowDrawing::PresentIntoWindow(const Image& image, bool windowChanged) {
   if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const ptrdiff_t pitch = surface->pitch / 4;
   uint32_t* origin = static_cast<uint32_t*>(surface->pixels) + shown.y * pitch + shown.x;
-  SharpScaler& scaler = ScalerFor({shown.width, shown.height});
-  const RowSpan written = scaler.Draw(image.pixels.data(), ColoursFor(surface->format, image), origin, pitch,
-                                      everything);
-  redrawnRows_ = scaler.ChangedRows();
+  const RowSpan written = DrawScaled(image, {shown.width, shown.height}, surface->format, origin, pitch, everything);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // Only what changed goes to the display; an unchanged image is put up again whole.
   SDL_Rect update{0, 0, surface->w, surface->h};
@@ -232,7 +260,8 @@ bool WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged
   const Rect shown = RendererShownRect();
   if (shown.width <= 0 || shown.height <= 0) return false;
   bool everything = windowChanged;
-  if (scaled_ != nullptr && (scaler_ == nullptr || !(scaler_->Shown() == Size{shown.width, shown.height}))) {
+  const Size size{shown.width, shown.height};
+  if (scaled_ != nullptr && !(scaledSize_ == size)) {
     SDL_DestroyTexture(scaled_);
     scaled_ = nullptr;
   }
@@ -241,13 +270,13 @@ bool WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged
                                 shown.width, shown.height);
     if (scaled_ == nullptr) return false;
     SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
+    scaledSize_ = size;
     scaledPixels_.assign(size_t(shown.width) * size_t(shown.height), 0);
     everything = true;
   }
-  SharpScaler& scaler = ScalerFor({shown.width, shown.height});
-  const RowSpan written =
-      scaler.Draw(image.pixels.data(), image.colours.data(), scaledPixels_.data(), shown.width, everything);
-  redrawnRows_ = scaler.ChangedRows();
+  static const SDL_PixelFormat* const argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);  // SDL keeps it
+  if (argb == nullptr) return false;
+  const RowSpan written = DrawScaled(image, size, argb, scaledPixels_.data(), shown.width, everything);
   if (written.first < written.end) {
     const SDL_Rect rows{0, written.first, shown.width, written.end - written.first};
     SDL_UpdateTexture(scaled_, &rows, scaledPixels_.data() + size_t(written.first) * size_t(shown.width),

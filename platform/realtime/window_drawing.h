@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/crt_look.h"
 #include "platform/realtime/sharp_scaler.h"
 #include "platform/realtime/window_geometry.h"
 
@@ -52,6 +53,11 @@ class WindowDrawing {
   // The renderer's device was reset: its textures are gone.
   void DropTextures();
 
+  // The look the next presents draw in. The CRT look is drawn on the CPU (on a GPU too,
+  // into a texture of the shown size), and only where the shown picture has enough
+  // rows for its scanlines (crt::Fits); smaller pictures are drawn sharp.
+  void SetLook(Look look);
+
   // The way chosen: "renderer NAME" (a GPU's), "cpu into the window", or
   // "cpu through renderer NAME".
   std::string Way() const;
@@ -65,7 +71,11 @@ class WindowDrawing {
   bool PresentThroughTexture(const Image& image, bool windowChanged);
   Rect RendererShownRect() const;
   const uint32_t* ColoursFor(const SDL_PixelFormat* format, const Image& image);
-  SharpScaler& ScalerFor(Size shown);
+  bool CrtShown(Size shown) const { return look_ == Look::kCrt && crt::Fits(shown.height); }
+  // Draws the image at the shown size into `output` in the look, sharp or CRT; the
+  // output rows written.
+  RowSpan DrawScaled(const Image& image, Size shown, const SDL_PixelFormat* format, uint32_t* output,
+                     ptrdiff_t pitch, bool everything);
 
   Ways way_ = Ways::None;
   SDL_Window* window_ = nullptr;
@@ -76,8 +86,13 @@ class WindowDrawing {
   Size preScaledSize_{0, 0};
   std::array<uint32_t, kScreenBytes> argb_{};
   SDL_Texture* scaled_ = nullptr;      // CPU through a texture: the shown size
+  Size scaledSize_{0, 0};
   std::vector<uint32_t> scaledPixels_;
   std::unique_ptr<SharpScaler> scaler_;
+  Look look_ = Look::kSharp;
+  bool lookChanged_ = false;
+  std::unique_ptr<crt::CrtLook> crt_;
+  uint32_t crtFormat_ = 0;  // the SDL pixel format crt_ packs for
   SDL_Surface* lastSurface_ = nullptr;  // CPU into the window: a new surface holds nothing
   std::array<uint32_t, 256> mappedColours_{};
   int redrawnRows_ = 0;

@@ -6,10 +6,14 @@
 
 // The page object is handed to the module when the page creates it (Module.page).
 
-EM_JS(void, PagePresent, (const uint8_t* rgba, int bytes, double retrace, const char* screenHash,
+EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height, double retrace, const char* screenHash,
                          const char* dacHash), {
-  Module.page.present(HEAPU8.subarray(rgba, rgba + bytes), retrace,
+  Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, retrace,
                       UTF8ToString(screenHash), UTF8ToString(dacHash));
+});
+EM_JS(int, PageCrtSize, (), {
+  const size = Module.page.crtSize();
+  return size === null ? 0 : size[0] * 65536 + size[1];
 });
 EM_JS(int, PageExactClock, (), { return Module.page.exactClock ? 1 : 0; });
 EM_JS(void, PageSetVideoMode, (int mode), { Module.page.setVideoMode(mode); });
@@ -55,12 +59,18 @@ void Hex(uint64_t value, char (&out)[17]) {
 
 }  // namespace
 
-void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_t dacHash) {
+void Present(const uint8_t* rgba, int width, int height, uint64_t retrace, uint64_t screenHash, uint64_t dacHash) {
   char screen[17];
   char dac[17];
   Hex(screenHash, screen);
   Hex(dacHash, dac);
-  PagePresent(rgba, int(kScreenBytes * 4), double(retrace), screen, dac);
+  PagePresent(rgba, width, height, double(retrace), screen, dac);
+}
+
+void CrtSize(int* width, int* height) {
+  const int size = PageCrtSize();
+  *width = size >> 16;
+  *height = size & 0xFFFF;
 }
 
 bool ExactClock() { return PageExactClock() != 0; }

@@ -13,8 +13,12 @@ namespace page {
 bool ExactClock();
 
 // ---- screen and console ----
-// The screen as RGBA pixels, shown at once; `retrace` is the retrace they are shown from.
-void Present(const uint8_t* rgba, uint64_t retrace, uint64_t screenHash, uint64_t dacHash);
+// The screen as `width` x `height` RGBA pixels, shown at once; `retrace` is the retrace
+// they are shown from.
+void Present(const uint8_t* rgba, int width, int height, uint64_t retrace, uint64_t screenHash, uint64_t dacHash);
+// The size the page wants the CRT look drawn at (its canvas's device pixels), or 0 x 0
+// for the sharp look.
+void CrtSize(int* width, int* height);
 void SetVideoMode(uint8_t mode);
 void WriteText(const char* text, size_t length);
 // The next character typed on the text screen, or -1 when none is waiting.

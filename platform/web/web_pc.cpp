@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/command_line.h"
 #include "platform/common/byte_hash.h"
+#include "platform/common/crt_look.h"
 #include "platform/common/frame_image.h"
 #include "platform/common/machine.h"
 #include "platform/pc.h"
@@ -52,9 +55,40 @@ uint64_t TicksNow() {
   return timing::TicksDueBy(timing::ElapsedSinceStart());
 }
 
+// The CRT look at the page's size, drawn by the same code as the window's and the
+// capture's, into pixels of its own that keep what was drawn.
+std::unique_ptr<crt::CrtLook> crtLook;
+std::vector<uint32_t> crtPixels;
+
+// The screen in the CRT look when the page asks for it at a size that allows it.
+bool DrawCrt(const uint8_t* screen, const uint8_t* dac) {
+  int width = 0, height = 0;
+  page::CrtSize(&width, &height);
+  if (width <= 0 || !crt::Fits(height)) return false;
+  if (crtLook == nullptr || crtLook->Width() != width || crtLook->Height() != height) {
+    crtLook = std::make_unique<crt::CrtLook>(width, height, crt::kRgbaBytes);
+    crtPixels.assign(size_t(width) * size_t(height), 0);
+  }
+  std::array<uint32_t, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = uint32_t(ExpandDacComponent(dac[i * 3])) << 16 | uint32_t(ExpandDacComponent(dac[i * 3 + 1])) << 8 |
+                 ExpandDacComponent(dac[i * 3 + 2]);
+  }
+  crtLook->Draw(screen, colours.data(), crtPixels.data(), width, false);
+  return true;
+}
+
 void PresentOnPage() {
   const uint8_t* screen = VgaMemory();
   const uint8_t* dac = VgaDacComponents();
+  lastPublishedRetrace = RetraceNow();
+  const uint64_t screenHash = HashBytes(screen, kScreenBytes), dacHash = HashBytes(dac, 768);
+  anyImagePublished = true;
+  if (DrawCrt(screen, dac)) {
+    page::Present(reinterpret_cast<const uint8_t*>(crtPixels.data()), crtLook->Width(), crtLook->Height(),
+                  lastPublishedRetrace, screenHash, dacHash);
+    return;
+  }
   // The same expansion of the 6-bit colours as the capture's frames.
   const RgbImage rgb = ExpandFrame(screen, dac);
   for (size_t p = 0; p < kScreenBytes; ++p) {
@@ -63,9 +97,7 @@ void PresentOnPage() {
     rgba[p * 4 + 2] = rgb[p * 3 + 2];
     rgba[p * 4 + 3] = 255;
   }
-  lastPublishedRetrace = RetraceNow();
-  page::Present(rgba.data(), lastPublishedRetrace, HashBytes(screen, kScreenBytes), HashBytes(dac, 768));
-  anyImagePublished = true;
+  page::Present(rgba.data(), kScreenWidth, kScreenHeight, lastPublishedRetrace, screenHash, dacHash);
 }
 
 // The keys the page got go to the keyboard controller, which holds a press until a

@@ -8,8 +8,10 @@ broken run from hanging.
 
 import os
 import queue
+import shutil
 import struct
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -72,7 +74,9 @@ class XvfbSession:
             number = display_number.readline().strip()
         if not number:
             raise TestFailure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=f":{number}")
+        # A settings folder of its own: what the window remembers stays in the session.
+        self.config_home = tempfile.mkdtemp(prefix="emberfog-config-")
+        self.env = dict(os.environ, DISPLAY=f":{number}", XDG_CONFIG_HOME=self.config_home)
         self.env.pop("WAYLAND_DISPLAY", None)
         try:
             self._window_manager = subprocess.Popen(
@@ -89,6 +93,8 @@ class XvfbSession:
             if process is not None and process.poll() is None:
                 process.terminate()
                 process.wait()
+        if getattr(self, "config_home", None):
+            shutil.rmtree(self.config_home, ignore_errors=True)
 
     def __enter__(self):
         return self

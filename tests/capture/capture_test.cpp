@@ -19,8 +19,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "music/cues.h"
+#include "platform/common/byte_hash.h"
 #include "platform/pc.h"
 
 extern char** environ;
@@ -95,6 +97,29 @@ std::string ReadFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The RGB bytes of a PNG picture as the capture writes it (png_writer.cpp): one IDAT
+// chunk, every row of filter type 0. Empty when it is not such a picture.
+std::string PngPixels(const std::string& png, uint32_t width, uint32_t height) {
+  auto word = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+           uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+  };
+  // The signature, IHDR (8 + 13 + 4 bytes), then IDAT.
+  if (png.size() < 41 || png.compare(37, 4, "IDAT") != 0) return "";
+  const size_t packedSize = word(33), rowBytes = size_t(width) * 3 + 1;
+  if (png.size() < 41 + packedSize) return "";
+  std::string raw(rowBytes * height, '\0');
+  uLongf rawSize = uLongf(raw.size());
+  if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawSize, reinterpret_cast<const Bytef*>(png.data() + 41),
+                 uLong(packedSize)) != Z_OK ||
+      rawSize != raw.size()) {
+    return "";
+  }
+  std::string pixels;
+  for (uint32_t y = 0; y < height; ++y) pixels += raw.substr(y * rowBytes + 1, rowBytes - 1);
+  return pixels;
 }
 
 class CaptureRun : public ::testing::Test {
@@ -334,6 +359,40 @@ TEST_F(CaptureRun, ChosenFramesMatchTheGoldenTable) {
   EXPECT_EQ(checked, 9);
 }
 
+TEST_F(CaptureRun, FramesInTheCrtLookMatchTheirPinnedHashes) {
+  // size -> frame -> pinned hash, from the table
+  std::map<std::string, std::map<uint64_t, std::string>> pinned;
+  std::istringstream table(ReadFile(EMBERFOG_CRT_FRAMES));
+  std::string line;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    uint64_t frame = 0;
+    std::string size, hash;
+    fields >> frame >> size >> hash;
+    pinned[size][frame] = hash;
+  }
+  ASSERT_EQ(pinned.size(), 2u);
+  for (const auto& [size, frames] : pinned) {
+    std::vector<std::string> args = {"--look", "crt", "--png-size", size, "--stop-frame",
+                                     std::to_string(frames.rbegin()->first)};
+    for (const auto& [frame, hash] : frames) {
+      args.insert(args.end(), {"--frame", std::to_string(frame) + "=" + size + "-" + std::to_string(frame) + ".png"});
+    }
+    ASSERT_EQ(RunCapture(args).exitCode, 0) << size;
+    const uint32_t width = uint32_t(std::stoul(size)), height = uint32_t(std::stoul(size.substr(size.find('x') + 1)));
+    for (const auto& [frame, hash] : frames) {
+      const std::string pixels =
+          PngPixels(ReadFile(folder / (size + "-" + std::to_string(frame) + ".png")), width, height);
+      ASSERT_EQ(pixels.size(), size_t(width) * height * 3) << "frame " << frame << " at " << size;
+      char hex[17];
+      std::snprintf(hex, sizeof hex, "%016llx",
+                    static_cast<unsigned long long>(HashBytes(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size())));
+      EXPECT_EQ(hex, hash) << "frame " << frame << " at " << size;
+    }
+  }
+}
+
 TEST_F(CaptureRun, EscapeEndsTheRunAtTheNextTickWhereverItComes) {
   // The fade, the first scene, the change to the second, the disk, the change to the
   // third, the spray under its overlay, the spray alone, and the last frames.
@@ -505,6 +564,7 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
       {"a frame that is no number", {"--frame", "x=a.png"}, Plainly(), kUsage, "bad value for --frame"},
       {"a row past 63", {"--stop-position", "3:64"}, Plainly(), kUsage, "bad value for --stop-position"},
       {"a picture size not 4:3", {"--png-size", "1280x720"}, Plainly(), kUsage, "bad value for --png-size"},
+      {"a look of no name", {"--look", "vga"}, Plainly(), kUsage, "bad value for --look: vga"},
       {"a picture smaller than the frame", {"--png-size", "160x120"}, Plainly(), kUsage, "bad value for --png-size"},
       {"an unknown option", {"--bogus"}, Plainly(), kUsage, "unknown option: --bogus"},
       {"a missing value", {"--wav"}, Plainly(), kUsage, "missing value for --wav"},

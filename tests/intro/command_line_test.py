@@ -1,7 +1,8 @@
 """The intro's options: --help and --version answer and exit 0, anything else prints the
 usage on standard error and exits 2, all without a question asked. Under a virtual X
 server, --fullscreen opens the window over the whole screen, and the window carries the
-desktop entry's icon (the 64 px one, pixel for pixel)."""
+desktop entry's icon (the 64 px one, pixel for pixel). A damaged settings file is named
+in one line and ignored; a good one opens the window as it was left."""
 
 import os
 import subprocess
@@ -23,11 +24,12 @@ def check(condition, message):
 
 def check_answers(binary, version):
     cases = [
-        (["--help"], 0, "usage: emberfog [--fullscreen] [--wait-at-end]\n", ""),
+        (["--help"], 0, "usage: emberfog [--fullscreen] [--look sharp|crt] [--wait-at-end]\n", ""),
         (["--version"], 0, f"emberfog {version}\n", ""),
         (["--fullscreen", "--version"], 0, f"emberfog {version}\n", ""),
-        (["--bogus"], 2, "", "emberfog: unknown option: --bogus\nusage: emberfog [--fullscreen] [--wait-at-end]\n"),
-        (["extra"], 2, "", "emberfog: unknown option: extra\nusage: emberfog [--fullscreen] [--wait-at-end]\n"),
+        (["--bogus"], 2, "", "emberfog: unknown option: --bogus\nusage: emberfog [--fullscreen] [--look sharp|crt] [--wait-at-end]\n"),
+        (["extra"], 2, "", "emberfog: unknown option: extra\nusage: emberfog [--fullscreen] [--look sharp|crt] [--wait-at-end]\n"),
+        (["--look", "amber"], 2, "", "emberfog: bad value for --look: amber\n"),
     ]
     for args, code, output, errors in cases:
         # Standard input is a pipe with a key ready: an intro that started would take it.
@@ -82,9 +84,43 @@ def check_fullscreen_and_icon(binary, run_dir, icon_file):
             session.run("xdotool", "keyup", "Escape")
 
 
+def check_remembered_settings(binary, run_dir):
+    """A damaged settings file is named in one line and the intro goes on; a good one
+    opens the window as it was left, here over the whole screen."""
+    with XvfbSession(1280, 1024) as session:
+        folder = os.path.join(session.config_home, "emberfog")
+        os.makedirs(folder)
+        settings = os.path.join(folder, "settings")
+        with open(settings, "w") as damaged:
+            damaged.write("look amber\n")
+        environment = dict(session.env)
+        environment.pop("DISPLAY")  # no window: only the start matters here
+        result = subprocess.run([binary], input="5", capture_output=True, text=True, env=environment,
+                                cwd=run_dir, timeout=PATIENCE)
+        first = result.stderr.splitlines()[0] if result.stderr else ""
+        check(first == f"emberfog: {settings}: line 1 is not a setting (look sharp|crt, fullscreen yes|no); "
+                       "the remembered settings are ignored", f"the damaged file's line: {result.stderr!r}")
+        check("Sound Card" in result.stdout, f"the intro did not go on: {result.stdout!r}")
+
+        with open(settings, "w") as good:
+            good.write("look crt\nfullscreen yes\n")
+        session.env["SDL_AUDIODRIVER"] = "dummy"
+        program = session.start(binary, cwd=run_dir, keys="5")
+        try:
+            window = session.find_window(TITLE, PATIENCE)
+            wait_until(lambda: session.geometry(window) == (0, 0, 1280, 1024), "the whole screen, as remembered")
+            session.key(window, "keydown", "Escape")
+            code = program.wait(PATIENCE)
+            check(code == 0, f"exit code {code} after Escape")
+        finally:
+            program.kill()
+            session.run("xdotool", "keyup", "Escape")
+
+
 def main(binary, version, run_dir, icon_file):
     check_answers(binary, version)
     check_fullscreen_and_icon(binary, run_dir, icon_file)
+    check_remembered_settings(binary, run_dir)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """The real-time window under a virtual X server: it opens at 4:3 at its default size,
 shows the probe's known image with its colours, goes fullscreen and back on F11 with
-the image kept at 4:3, delivers key presses and releases to the keyboard controller,
+the image kept at 4:3, switches to the CRT look and back on F10 where there are rows
+enough for it and remembers both in its settings file, delivers key presses and releases to the keyboard controller,
 and an Escape press ends the program through text mode, closing the window. A program
 that never waits for a retrace has its screen shown all the same; one that copies its
 frame to the screen after each wait and then, having asked the music, draws on the
@@ -76,6 +77,41 @@ def main(probe):
                 session.run("xdotool", "keyup", "Escape")
 
 
+def remembered(session):
+    """The window's settings file, as name: value."""
+    path = os.path.join(session.config_home, "emberfog", "settings")
+    with open(path) as settings:
+        return dict(line.split() for line in settings if line.strip() and not line.startswith("#"))
+
+
+def scanline_rows(shot, rect):
+    """How many of the rows across the middle of block (1,1) differ from the row above:
+    none in the sharp look, most in the CRT look's scanlines."""
+    x0, y0, width, height = rect
+    x = x0 + 120 * width // 320
+    top, bottom = y0 + 55 * height // 200, y0 + 95 * height // 200
+    return sum(shot.rgb(x, y) != shot.rgb(x, y - 1) for y in range(top + 1, bottom))
+
+
+def check_crt_look(session, window, shown):
+    """F10 in fullscreen (960 rows, enough for scanlines): the CRT look, darker between
+    the lines, remembered; F10 again: the sharp image back."""
+    session.key(window, "key", "F10")
+    wait_until(lambda: scanline_rows(session.screenshot(), shown) > 20, "scanlines after F10")
+    check(remembered(session) == {"look": "crt", "fullscreen": "yes"},
+          f"remembered after F10: {remembered(session)}")
+    # Below 960 rows the CRT look falls back to sharp pixels: the window at 1024x768.
+    session.key(window, "key", "F11")
+    wait_until(lambda: session.geometry(window)[2:] == (1024, 768), "windowed in the CRT look")
+    wait_until(lambda: not image_mismatches(session.screenshot(), session.geometry(window)),
+               "the sharp image in a window too small for scanlines")
+    session.key(window, "key", "F11")
+    wait_until(lambda: session.geometry(window)[2:] == (1280, 1024), "fullscreen again")
+    session.key(window, "key", "F10")
+    wait_until(lambda: not image_mismatches(session.screenshot(), shown), "the sharp image after F10 again")
+    check(scanline_rows(session.screenshot(), shown) == 0, "scanlines left in the sharp look")
+
+
 def program_in_window(session, probe, way):
     """The probe in the window drawn one way: image, fullscreen, keys, Escape."""
     program = session.start(probe)
@@ -100,8 +136,11 @@ def program_in_window(session, probe, way):
         shot = session.screenshot()
         for bar_y in (0, 31, 992, 1023):
             check(shot.rgb(640, bar_y) == (0, 0, 0), f"bar at y={bar_y}: {shot.rgb(640, bar_y)}")
+        check_crt_look(session, window, shown)
         session.key(window, "key", "F11")
         wait_until(lambda: session.geometry(window)[2:] == (1024, 768), "windowed again")
+        check(remembered(session) == {"look": "sharp", "fullscreen": "no"},
+              f"remembered windowed: {remembered(session)}")
 
         # Keys reach the keyboard controller as set-1 make and break codes.
         session.key(window, "keydown", "a")

@@ -11,14 +11,17 @@ capture's, the files' sizes, nothing playing before Play), mute and volume kept 
 a reload, no key taken while the intro lacks the focus; the sound dialog answered by
 real key events (Escape among them) and the text screen read back, the browser's
 shortcuts left to the browser; on a touch screen, the dialog answered by taps; the
-canvas at the end of the opening fade equal to the capture's frame; fullscreen by F11;
-every frame up to the first cue one of the capture's; the audio context running and
-taking samples, through the AudioWorklet and the ScriptProcessor; a hidden tab drawing
-nothing while the intro keeps time by the sound; Escape, the farewell, and play again. On the exact clock (?exact): every frame equal
+canvas at the end of the opening fade equal to the capture's frame, and in the CRT look
+at 1280x960 the capture's CRT frame byte for byte; fullscreen by F11; every frame up to
+the first cue one of the capture's; the audio context running and taking samples,
+through the AudioWorklet and the ScriptProcessor; a hidden tab drawing nothing while
+the intro keeps time by the sound; Escape, the farewell, and play again. On the exact
+clock (?exact): every frame equal
 to the capture's at its retrace, the golden ones of every scene among them, and the
 farewell at the end of the music. And missing and broken data files, each ending
 with the native program's line, naming the address the page fetched from."""
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -102,10 +105,10 @@ class Capture:
                     hashes[int(fields[0])] = (fields[2], fields[3])
             return hashes
 
-    def frame_rgb(self, frame):
+    def frame_rgb(self, frame, *options):
         with tempfile.TemporaryDirectory() as folder:
             png = os.path.join(folder, "frame.png")
-            self.run("--frame", f"{frame}={png}", "--stop-frame", str(frame))
+            self.run(*options, "--frame", f"{frame}={png}", "--stop-frame", str(frame))
             return Image.open(png).convert("RGB").tobytes()
 
 
@@ -288,6 +291,41 @@ def check_hidden_tab(browser):
     check(retraces > seconds * 70 / 2 and frames > seconds * 44100 / 2,
           f"in a hidden tab the intro keeps time: {retraces} retraces and {frames} frames of sound in {seconds:.1f} s")
     check(after[0] > during[0], "shown again, the tab draws the newest picture")
+
+
+def canvas_sha256(browser):
+    """The SHA-256 of the canvas's RGB bytes, worked out in the page."""
+    return browser.evaluate("""(async () => {
+        const canvas = document.getElementById('screen');
+        const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const rgb = rgba.filter((_, i) => i % 4 !== 3);
+        const digest = await crypto.subtle.digest('SHA-256', rgb);
+        return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+    })()""")
+
+
+def crt_run(site, capture):
+    """The CRT look, drawn by the page at 1280x960 on the exact clock: at the end of the
+    opening fade the canvas is the capture's frame in the CRT look, byte for byte (the
+    same code, built for WebAssembly, of square roots and products alone: no tolerance is
+    needed); F10 gives the sharp picture back."""
+    browser = Browser()
+    try:
+        browser.open(site.url + "?exact&look=crt&crt-size=1280x960&keys=" + DIALOG_KEYS)
+        browser.wait_for("emberfog.lastRetrace >= 300", 60, "the end of the opening fade in the CRT look")
+        size = browser.evaluate("[document.getElementById('screen').width, document.getElementById('screen').height]")
+        shown = canvas_sha256(browser)
+        retrace = browser.evaluate("emberfog.lastRetrace")
+        expected = hashlib.sha256(capture.frame_rgb(375, "--look", "crt", "--png-size", "1280x960")).hexdigest()
+        check(size == [1280, 960] and 253 <= retrace <= 375 and shown == expected,
+              f"the canvas in the CRT look (retrace {retrace}, {size[0]}x{size[1]}) is the capture's frame 375 "
+              "with --look crt at 1280x960")
+        browser.press("F10", "F10", key_code=121)
+        browser.wait_for("document.getElementById('screen').width === 320", 10, "the sharp look after F10")
+        check(canvas_rgb(browser) == capture.frame_rgb(375), "after F10 the canvas is the sharp frame again")
+        report_console(browser)
+    finally:
+        browser.close()
 
 
 def check_audio(browser, path):
@@ -508,6 +546,7 @@ def main():
     try:
         golden = golden_table(args.golden)
         broken_file_runs(site, capture, data_dir)
+        crt_run(site, capture)
         touch_run(site, capture)
         script_processor_run(site)
         shots = args.screenshots

@@ -79,6 +79,15 @@ std::vector<CommandOption> Table(CaptureOptions& o, bool* help, bool* version) {
        "the PNGs' size, 4:3 from 320x240 to 7680x5760, scaled\n"
        "as the video is (default 320x200, unscaled)",
        [&o](const std::string& value) { return ParseSize(value, o.pngWidth, o.pngHeight); }},
+      {"--look", "", "sharp|crt",
+       "the video's and the scaled PNGs' look: sharp pixels\n"
+       "(default) or a VGA monitor's scanlines, mask and gamma,\n"
+       "from 960 rows on (smaller ones stay sharp)",
+       [&o](const std::string& value) {
+         const std::optional<Look> look = LookNamed(value);
+         if (look) o.look = *look;
+         return look.has_value();
+       }},
       {"--wav", "", "FILE", "the music as a WAV file", Stores(&o.wavPath)},
       {"--frame", "", "N=FILE", "frame N as a PNG (may be repeated)",
        [&o](const std::string& value) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/crt_look.h"
 #include "platform/pc.h"
 
 struct FrameRequest {
@@ -25,6 +26,7 @@ struct CaptureOptions {
   // The PNG pictures' size; 320 x 200 writes the frame unscaled.
   uint32_t pngWidth = kScreenWidth;  // the screen as it is, unscaled
   uint32_t pngHeight = kScreenHeight;
+  Look look = Look::kSharp;  // of the video and the scaled PNGs
   std::string wavPath;
   std::vector<FrameRequest> frames;
   std::string hashesPath;

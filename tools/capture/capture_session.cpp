@@ -33,6 +33,8 @@ struct Session {
   CaptureOptions options;
   uint64_t maxFrame = 0;  // the --max-time cap
   std::unique_ptr<VideoEncoder> video;
+  std::unique_ptr<FramePainter> videoPainter;  // the CRT look's video frames; none when ffmpeg scales
+  std::unique_ptr<FramePainter> pngPainter;
   WavWriter wav;
   std::string wavPath;  // the --wav file, or a temporary one for the video
   bool heardMusic = false;
@@ -149,16 +151,16 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
   }
   const bool wanted = s.video || !s.options.pngFolder.empty() || !s.options.frames.empty();
   if (wanted) {
-    const RgbImage rgb = ExpandFrame(screen, dac);
     std::string error;
-    if (s.video && !s.video->AddFrame(rgb.data(), error)) FailNow(error);
-    // Scaled only for a frame that is written as a PNG.
+    if (s.video) {
+      const RgbImage rgb = s.videoPainter ? s.videoPainter->Paint(screen, dac) : ExpandFrame(screen, dac);
+      if (!s.video->AddFrame(rgb.data(), error)) FailNow(error);
+    }
+    // Painted only for a frame that is written as a PNG.
     const bool pngHere = !s.options.pngFolder.empty() ||
                          std::any_of(s.options.frames.begin(), s.options.frames.end(),
                                      [frame](const FrameRequest& r) { return r.frame == frame; });
-    const bool unscaled = s.options.pngWidth == uint32_t(kScreenWidth) && s.options.pngHeight == uint32_t(kScreenHeight);
-    const RgbImage picture = !pngHere || unscaled ? RgbImage{} : ScaleFrame(rgb, int(s.options.pngWidth), int(s.options.pngHeight));
-    const RgbImage& png = unscaled ? rgb : picture;
+    const RgbImage png = pngHere ? s.pngPainter->Paint(screen, dac) : RgbImage{};
     if (!s.options.pngFolder.empty()) WriteFrame(s.options.pngFolder + kFolderSeparator + FrameFileName(frame), png);
     for (size_t i = 0; i < s.options.frames.size(); ++i) {
       if (s.options.frames[i].frame != frame) continue;
@@ -295,9 +297,12 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
     if (s.hashes.Made()) temporaries::AddFile(o.hashesPath);
   }
   s.wavPath = o.wavPath;
+  s.pngPainter = std::make_unique<FramePainter>(o.look, int(o.pngWidth), int(o.pngHeight));
   if (!o.videoPath.empty()) {
+    auto painter = std::make_unique<FramePainter>(o.look, int(o.videoWidth), int(o.videoHeight));
+    if (painter->Crt()) s.videoPainter = std::move(painter);
     s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps,
-                                             o.force);
+                                             s.videoPainter != nullptr, o.force);
     if (!s.video->Start(error)) return kExitFailure;
     if (s.wavPath.empty()) s.wavPath = s.video->TemporaryMusicPath();
   }

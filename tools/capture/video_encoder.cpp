@@ -4,9 +4,9 @@
 #include "tools/capture/ffmpeg_process.h"
 #include "tools/capture/temporaries.h"
 
-VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps,
+VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool painted,
                            bool overwrite)
-    : path_(std::move(path)), width_(width), height_(height), fps_(fps), overwrite_(overwrite),
+    : path_(std::move(path)), width_(width), height_(height), fps_(fps), painted_(painted), overwrite_(overwrite),
       ffmpeg_(std::make_unique<FfmpegProcess>()) {}
 
 VideoEncoder::~VideoEncoder() = default;
@@ -25,7 +25,7 @@ bool VideoEncoder::Start(std::string& error) {
     error = "cannot make a pipe to ffmpeg: " + reason;
     return false;
   }
-  if (!ffmpeg_->Start(EncodingCommand(folder_.pictures, width_, height_, fps_), reason)) {
+  if (!ffmpeg_->Start(EncodingCommand(folder_.pictures, width_, height_, fps_, painted_), reason)) {
     error = "cannot start ffmpeg: " + reason;
     return false;
   }
@@ -33,7 +33,7 @@ bool VideoEncoder::Start(std::string& error) {
 }
 
 bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
-  if (ffmpeg_->Write(rgb, kRgbFrameBytes)) return true;
+  if (ffmpeg_->Write(rgb, painted_ ? size_t(width_) * height_ * 3 : kRgbFrameBytes)) return true;
   return Failed("stopped taking frames", error);
 }
 

@@ -17,8 +17,9 @@ class FfmpegProcess;
 
 class VideoEncoder {
  public:
-  // 320 x 200 frames at 70 a second become `width` x `height` (4:3) at `fps`.
-  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool overwrite);
+  // Frames at 70 a second become `width` x `height` (4:3) at `fps`: 320 x 200 frames,
+  // or with `painted`, frames drawn at the video's size.
+  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool painted, bool overwrite);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -26,6 +27,7 @@ class VideoEncoder {
   bool Start(std::string& error);
   // Where the music can wait when no --wav file is asked for.
   std::string TemporaryMusicPath() const;
+  // One frame, RGB, at the size the encoder takes.
   bool AddFrame(const uint8_t* rgb, std::string& error);
   // Ends the picture stream and lays `wavPath` under it (none when empty).
   bool Finish(const std::string& wavPath, std::string& error);
@@ -37,6 +39,7 @@ class VideoEncoder {
   std::string path_, logPath_;
   VideoFolder folder_;
   uint32_t width_, height_, fps_;
+  bool painted_;
   bool overwrite_;
   std::unique_ptr<FfmpegProcess> ffmpeg_;
 };

@@ -1,6 +1,7 @@
 #include "tools/common/frame_scale.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/pc.h"
@@ -65,4 +66,33 @@ RgbImage ScaleFrame(const RgbImage& rgb, int width, int height) {
     }
   }
   return scaled;
+}
+
+FramePainter::FramePainter(Look look, int width, int height) : width_(width), height_(height) {
+  if (look == Look::kCrt && crt::Fits(height)) {
+    crt_ = std::make_unique<crt::CrtLook>(width, height);
+    pixels_.resize(size_t(width) * size_t(height));
+  }
+}
+
+FramePainter::~FramePainter() = default;
+
+RgbImage FramePainter::Paint(const uint8_t* screen, const uint8_t* dac) {
+  if (crt_ == nullptr) {
+    const RgbImage rgb = ExpandFrame(screen, dac);
+    return width_ == kScreenWidth && height_ == kScreenHeight ? rgb : ScaleFrame(rgb, width_, height_);
+  }
+  std::array<uint32_t, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = uint32_t(ExpandDacComponent(dac[i * 3])) << 16 | uint32_t(ExpandDacComponent(dac[i * 3 + 1])) << 8 |
+                 ExpandDacComponent(dac[i * 3 + 2]);
+  }
+  crt_->Draw(screen, colours.data(), pixels_.data(), width_, true);
+  RgbImage rgb(pixels_.size() * 3);
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    rgb[i * 3] = uint8_t(pixels_[i] >> 16);
+    rgb[i * 3 + 1] = uint8_t(pixels_[i] >> 8);
+    rgb[i * 3 + 2] = uint8_t(pixels_[i]);
+  }
+  return rgb;
 }
