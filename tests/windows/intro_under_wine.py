@@ -96,10 +96,20 @@ def heard_rate(log):
             sum((t - mean_t) ** 2 for t, _ in points))
 
 
+def forget_window_settings(wine, env):
+    """F11 and Alt+Enter leave the window's settings in the Wine prefix, which later runs
+    share: removed before the run and after it, so none starts in fullscreen. Run on the
+    session's display, as the first Wine program starts the desktop that later windows
+    are shown on."""
+    subprocess.run(wine + ["cmd", "/c", r"del /q %APPDATA%\emberfog\settings"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PATIENCE)
+
+
 def main(wine_command, emberfog, capture, run_dir):
     wine = [part for part in wine_command.split(";") if part]
     with tempfile.TemporaryDirectory(prefix="emberfog-wine-intro-") as folder, \
             XvfbSession(1280, 1024) as session:
+        forget_window_settings(wine, session.env)
         frame = captured_frame(wine, capture, run_dir, folder)
         env = session.env
         server = start_server(folder, env)
@@ -128,6 +138,7 @@ def main(wine_command, emberfog, capture, run_dir):
         finally:
             program.kill()
             server.kill()
+            forget_window_settings(wine, env)
         rate = heard_rate(log)
         check(abs(rate - RATE) < RATE * 0.02, f"the heard clock runs at {rate:.0f} frames a second")
     print(f"window 4:3, frame 375 shown, sound peak {peak}, F11 and Alt+Enter, heard clock at {rate:.0f} Hz, "
