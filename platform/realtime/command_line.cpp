@@ -62,7 +62,10 @@ bool TakeCommandLine(int argc, char** argv, int* exitCode) {
     case CommandLineRead::kComplete:
       return true;
     case CommandLineRead::kBad:
-      std::fprintf(stderr, "emberfog: %s\n%s", error.c_str(), Usage(options).c_str());
+    {
+      const std::string text = "emberfog: " + error + "\n" + Usage(options);
+      WriteToStandardError(text.data(), text.size());
+    }
       *exitCode = 2;
       return false;
     case CommandLineRead::kEnded:

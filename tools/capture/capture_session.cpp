@@ -12,6 +12,7 @@
 
 #include "platform/common/byte_hash.h"
 #include "platform/common/data_folder.h"
+#include "platform/common/path_text.h"
 #include "platform/common/standard_streams.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
@@ -85,12 +86,11 @@ bool ConsoleLineOpen() { return !session->log.empty() && session->log.back() != 
   const Session& s = *session;
   temporaries::RemoveAll();
   if (!s.failure.empty()) {
-    std::fprintf(stderr, "emberfog-capture: %s\n", s.failure.c_str());
+    SayProblem(s.failure);
     code = kExitFailure;
   } else if (code != 0) {
     // The intro's own line went to its console; it is repeated here with the code.
-    std::fprintf(stderr, "emberfog-capture: the intro ended with exit code %d: %s\n", code,
-                 LastLine(s.log).c_str());
+    SayProblem("the intro ended with exit code " + std::to_string(code) + ": " + LastLine(s.log));
   }
   std::fflush(nullptr);
   std::_Exit(code);
@@ -243,10 +243,15 @@ void FinishCapture(int code) {
 
 }  // namespace
 
+void SayProblem(const std::string& what) {
+  const std::string line = "emberfog-capture: " + what + "\n";
+  WriteToStandardError(line.data(), line.size());
+}
+
 void EndCaptureWithFailure(const std::string& what) {
   if (session == nullptr) {
     temporaries::RemoveAll();
-    std::fprintf(stderr, "emberfog-capture: %s\n", what.c_str());
+    SayProblem(what);
     std::fflush(nullptr);
     std::_Exit(kExitFailure);
   }
@@ -303,7 +308,7 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
   }
   if (!o.dataFolder.empty()) {
     std::error_code failure;
-    if (!std::filesystem::is_directory(o.dataFolder, failure)) {
+    if (!std::filesystem::is_directory(PathOfText(o.dataFolder), failure)) {
       error = "cannot use the data folder " + o.dataFolder + ": " +
               (failure ? failure.message() : std::string("not a folder"));
       return kExitFailure;

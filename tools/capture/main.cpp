@@ -27,16 +27,14 @@ int main(int argc, char** argv) {
         std::puts("emberfog-capture " EMBERFOG_VERSION);
         return 0;
       case CaptureRequest::kBadCommandLine:
-        std::fprintf(stderr,
-                     "emberfog-capture: %s\nusage: emberfog-capture [options]; --help lists them\n",
-                     error.c_str());
+        SayProblem(error + "\nusage: emberfog-capture [options]; --help lists them");
         return kExitUsage;
       case CaptureRequest::kCapture:
         break;
     }
     if (const int code = StartCapture(options, error); code != 0) {
       temporaries::RemoveAll();
-      std::fprintf(stderr, "emberfog-capture: %s\n", error.c_str());
+      SayProblem(error);
       return code;
     }
     RunIntro();
