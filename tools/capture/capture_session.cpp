@@ -83,6 +83,7 @@ bool ConsoleLineOpen() { return !session->log.empty() && session->log.back() != 
 
 // The last step of every end: the temporaries go, and a failure has its one line.
 [[noreturn]] void Conclude(int code) {
+  temporaries::EndHereIfInterrupted();
   const Session& s = *session;
   temporaries::RemoveAll();
   if (!s.failure.empty()) {
@@ -110,6 +111,7 @@ bool StopHere(uint64_t frame, const KitPlayInfo& heard) {
 }
 
 void NoteMusic(uint64_t retrace, const uint8_t*, const uint8_t*) {
+  temporaries::EndHereIfInterrupted();
   Session& s = *session;
   s.heardNow = MusicHeard();
   // The frame before this retrace is the cap's last one; it is recorded right after.
@@ -231,6 +233,15 @@ void FinishOutputs(int code) {
   }
 }
 
+// Ctrl+C, or a signal: the WAV and the console log are finished as at a failure.
+void FinishInterrupted() {
+  Session& s = *session;
+  if (s.ending) return;  // the outputs are being finished already
+  s.ending = true;
+  s.progress->Finish();
+  FinishOutputs(kExitFailure);
+}
+
 void FinishCapture(int code) {
   Session& s = *session;
   if (s.ending) return;
@@ -301,7 +312,7 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
   }
   s.wavPath = o.wavPath;
   if (!o.videoPath.empty()) {
-    s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps,
+    s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps, o.maxSeconds,
                                              o.force);
     if (!s.video->Start(error)) return kExitFailure;
     if (s.wavPath.empty()) s.wavPath = s.video->TemporaryMusicPath();
@@ -325,5 +336,6 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
   offline::SetAudioSink(TakeAudio);
   offline::SetExitHook(FinishCapture);
   temporaries::KeepFile(o.hashesPath);
+  temporaries::FinishOnInterrupt(FinishInterrupted);
   return 0;
 }

@@ -17,8 +17,9 @@ class FfmpegProcess;
 
 class VideoEncoder {
  public:
-  // 320 x 200 frames at 70 a second become `width` x `height` (4:3) at `fps`.
-  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool overwrite);
+  // 320 x 200 frames at 70 a second become `width` x `height` (4:3) at `fps`. Each of
+  // ffmpeg's two passes may take `maxSeconds` to end.
+  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, double maxSeconds, bool overwrite);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -37,6 +38,7 @@ class VideoEncoder {
   std::string path_, logPath_;
   VideoFolder folder_;
   uint32_t width_, height_, fps_;
+  double maxSeconds_;
   bool overwrite_;
   std::unique_ptr<FfmpegProcess> ffmpeg_;
 };

@@ -30,6 +30,7 @@ std::vector<HANDLE> processes;
 std::vector<int> openFiles;
 
 std::atomic<bool> interrupted = false;
+void (*finishRecorded)() = nullptr;
 HANDLE undone = nullptr;  // set once the main flow has undone everything
 
 void StopProcesses() {
@@ -152,8 +153,11 @@ void RemoveAll() {
   Undo();
 }
 
+void FinishOnInterrupt(void (*finish)()) { finishRecorded = finish; }
+
 void EndHereIfInterrupted() {
   if (!interrupted) return;
+  if (finishRecorded != nullptr) finishRecorded();
   RemoveAll();
   SetEvent(undone);
   Sleep(INFINITE);  // the console's handler ends the process
