@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """emberfog-capture.exe --video under Wine, with a stand-in ffmpeg.exe: the frames reach
 ffmpeg through its pipe and the music is laid under them, with names in any script
-passed intact; ffmpeg is found on PATH only; an ffmpeg that gives up leaves its log
+passed intact; ffmpeg is found beside the program or on PATH, never in the current
+folder; an ffmpeg that gives up leaves its log
 named and nothing else, as does one that stops reading, never ends or makes no video;
 Ctrl+C stops ffmpeg, removes every temporary (also the files the capture holds open),
 keeps the WAV whole and the console log, and ends the run with STATUS_CONTROL_C_EXIT.
@@ -101,10 +102,24 @@ class Cases:
         before = os.listdir(folder)
         run = self.run(folder, ["--video", "v.mp4"], {"EMBERFOG_STAND_IN_RECORD": windows_path(record)})
         self.expect(case, run.returncode == 1, f"exit {run.returncode}")
-        self.expect(case, "cannot start ffmpeg: No such file or directory (is it installed?)" in run.stderr,
-                    f"said {run.stderr.strip()!r}")
+        self.expect(case, "cannot start ffmpeg: No such file or directory (is it installed? ffmpeg.exe is looked for "
+                    "beside emberfog-capture.exe and in the folders of PATH)" in run.stderr, f"said {run.stderr.strip()!r}")
         self.expect(case, not read_record(record), "the ffmpeg.exe in the current folder was run")
         self.expect(case, not leftovers(folder, before), f"left behind: {leftovers(folder, before)}")
+
+    def ffmpeg_beside_the_program(self):
+        # As an unpacked zip with ffmpeg.exe put beside the programs holds it.
+        case = "ffmpeg beside the program"
+        folder = os.path.join(self.root, "beside")
+        os.makedirs(folder)
+        shutil.copy(self.capture, os.path.join(folder, "emberfog-capture.exe"))
+        shutil.copy(os.path.join(self.bin, "ffmpeg.exe"), os.path.join(folder, "ffmpeg.exe"))
+        env = dict(os.environ, WINEDEBUG="-all")
+        run = subprocess.run(self.wine + [os.path.join(folder, "emberfog-capture.exe"), "--quiet", "--data",
+                                          self.run_dir, "--video", "v.mp4", "--stop-frame", "10"],
+                             cwd=self.root, env=env, capture_output=True, text=True, timeout=300)
+        self.expect(case, run.returncode == 0 and os.path.exists(os.path.join(self.root, "v.mp4")),
+                    f"exit {run.returncode}: {run.stderr.strip()}")
 
     def ffmpeg_gives_up(self):
         case = "ffmpeg giving up"
@@ -196,6 +211,7 @@ def main(wine_command, capture, stand_in, run_dir):
         cases.whole_video()
         cases.no_ffmpeg_on_path()
         cases.ffmpeg_gives_up()
+        cases.ffmpeg_beside_the_program()
         # case, the stand-in's mode, more arguments, what the line says of ffmpeg, its log
         for given_up in [
             ("an ffmpeg that never reads", "stuck", [], "took no frame for 5 s and was stopped",

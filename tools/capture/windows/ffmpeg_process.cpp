@@ -1,5 +1,5 @@
-// ffmpeg on Windows: ffmpeg.exe, found on PATH and nowhere else (not in the current
-// folder, as a bare name would be), started with CreateProcessW and no console of its
+// ffmpeg on Windows: ffmpeg.exe, found beside the capture's own program or on PATH and
+// nowhere else (not in the current folder, as a bare name would be), started with CreateProcessW and no console of its
 // own, so Ctrl+C reaches only the capture, which stops it. It inherits exactly its
 // three standard handles: the pipe of frames (or NUL), and the log twice.
 #include "tools/capture/ffmpeg_process.h"
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/windows/module_path.h"
 #include "platform/windows/wide_text.h"
 #include "tools/capture/ffmpeg_commands.h"
 #include "tools/capture/output_paths.h"
@@ -23,8 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ffmpeg.exe in one of PATH's folders; empty when none holds it.
-std::wstring FfmpegOnPath() {
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// ffmpeg.exe beside the program, as an unpacked zip holds it, or in one of PATH's
+// folders; empty when none holds it.
+std::wstring FindFfmpeg() {
+  const std::wstring beside = (ModulePath().parent_path() / L"ffmpeg.exe").wstring();
+  if (IsFile(beside)) return beside;
   const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
   std::wstring path(size, L'\0');
   path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
@@ -37,8 +46,7 @@ std::wstring FfmpegOnPath() {
     if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
     if (folder.empty()) continue;
     const std::wstring candidate = folder + (folder.back() == L'\\' || folder.back() == L'/' ? L"" : L"\\") + L"ffmpeg.exe";
-    const DWORD attributes = GetFileAttributesW(candidate.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return candidate;
+    if (IsFile(candidate)) return candidate;
   }
   return std::wstring();
 }
@@ -85,9 +93,10 @@ bool FfmpegProcess::MakePipe(std::string& error) {
 }
 
 bool FfmpegProcess::Start(const std::vector<std::string>& command, std::string& error) {
-  const std::wstring program = FfmpegOnPath();
+  const std::wstring program = FindFfmpeg();
   if (program.empty()) {
-    error = std::string(std::strerror(ENOENT)) + " (is it installed?)";
+    error = std::string(std::strerror(ENOENT)) + " (is it installed? ffmpeg.exe is looked for beside " +
+            Narrowed(ModulePath().filename().wstring()) + " and in the folders of PATH)";
     return false;
   }
   OwnedHandle nul;
