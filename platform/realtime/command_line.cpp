@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/common/option_table.h"
+#include "platform/common/own_console.h"
 #include "platform/common/program_arguments.h"
 #include "platform/common/standard_streams.h"
 
@@ -65,6 +66,7 @@ bool TakeCommandLine(int argc, char** argv, int* exitCode) {
     {
       const std::string text = "emberfog: " + error + "\n" + Usage(options);
       WriteToStandardError(text.data(), text.size());
+      KeepConsoleForAKey();
     }
       *exitCode = 2;
       return false;

@@ -167,3 +167,8 @@ uint64_t LastPossibleFrame(const CaptureOptions& options) {
   if (options.stopSeconds) last = std::min(last, FrameAtSeconds(*options.stopSeconds));
   return last;
 }
+
+bool NamesAnOutput(const CaptureOptions& options) {
+  return !options.videoPath.empty() || !options.pngFolder.empty() || !options.wavPath.empty() ||
+         !options.frames.empty() || !options.hashesPath.empty() || !options.logPath.empty();
+}
