@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/data_folders_help.h"
 #include "platform/common/option_table.h"
 #include "platform/common/own_console.h"
 #include "platform/common/program_arguments.h"
@@ -23,9 +24,6 @@ terminal, one key per question, then shows its scenes in a window to its music.
 )";
 constexpr const char* kUsageTail = R"(
 In the window: Escape ends the intro; Alt+Enter or F11 switch fullscreen on and off.
-The data files, emberfog.dat and emberfog.s3m, are taken from the first of the
-current folder, the program's folder, <prefix>/share/emberfog and each
-$XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
 )";
 
 std::vector<CommandOption> Options(bool* help, bool* version) {
@@ -41,7 +39,7 @@ std::vector<CommandOption> Options(bool* help, bool* version) {
 }
 
 std::string Usage(const std::vector<CommandOption>& options) {
-  return kUsageHead + ListOptions(options) + kUsageTail;
+  return kUsageHead + ListOptions(options) + kUsageTail + kIntroDataFoldersHelp;
 }
 
 }  // namespace

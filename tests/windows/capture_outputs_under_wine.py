@@ -119,6 +119,11 @@ def main(wine_command, capture, run_dir):
             print(f"{name}: " + "; ".join(problems))
         else:
             print(f"{name}: exit {run.returncode}")
+    # The help names Windows' own folders for the data, none of a POSIX system.
+    usage = subprocess.run(wine + [capture, "--help"], capture_output=True, text=True, timeout=120).stdout
+    if "..\\share\\emberfog" not in usage or "XDG" in usage or "<prefix>" in usage:
+        failures += 1
+        print(f"--help names other folders than Windows':\n{usage}")
     return 1 if failures else 0
 
 
