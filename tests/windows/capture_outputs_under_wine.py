@@ -59,6 +59,8 @@ def main(wine_command, capture, run_dir):
         ("an existing file", ["--wav", "kept.wav"], FAILURE, "kept.wav exists; --force overwrites it", None),
         ("an existing frame", ["--png-dir", "frames"], FAILURE,
          "frame-000007.png exists; --force overwrites the frames", None),
+        ("an existing frame, the folder named with a slash", ["--png-dir", "frames/"], FAILURE,
+         "{here}\\frames\\frame-000007.png exists", None),
         ("a missing folder", ["--wav", "missing\\music.wav"], FAILURE, "No such file or directory", None),
         ("a read-only file, with --force", ["--wav", "read-only.wav", "--force"], FAILURE,
          "read-only.wav: Permission denied", None),

@@ -142,7 +142,12 @@ bool MakeAbsolute(std::string& path, std::string& error) {
     error = "cannot write " + path + ": " + why;
     return false;
   }
-  path = Narrowed(FullPathOf(given));
+  std::wstring full = FullPathOf(given);
+  // "frames\" names the folder "frames": its files are named with one separator.
+  while (full.size() > 1 && IsSeparator(full.back()) && full[full.size() - 2] != L':') {
+    full.pop_back();
+  }
+  path = Narrowed(full);
   return true;
 }
 
