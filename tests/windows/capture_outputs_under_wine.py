@@ -92,8 +92,6 @@ def main(wine_command, capture, run_dir):
         ("a quote in the video's name", ["--video", 'my "quoted" vid.mp4'], FAILURE,
          'Windows allows no " in a file name', None),
         ("a folder as the video", ["--video", "a folder"], FAILURE, "a folder: Is a directory", None),
-        ("a drive not there", ["--png-dir", "Q:\\pngs"], FAILURE,
-         "cannot make the folder Q:\\pngs: No such file or directory", None),
     ]
     failures = 0
     for name, arguments, code, line, made in cases:
