@@ -1,7 +1,8 @@
 // The text console's output: the terminal, or whatever standard output is.
 //
 // The console shows what the PC's text screen showed: every byte as its code page 437
-// character, written in UTF-8, and only the line end acts. A control key echoed by the
+// character, written in UTF-8, and only the line end acts; a file's name in a message
+// keeps its own UTF-8 characters. A control key echoed by the
 // program (Escape, Enter) therefore shows as its glyph and never drives the terminal.
 #include <cstdint>
 #include <cstdio>
@@ -54,7 +55,25 @@ void WriteAll(const char* text, size_t length) {
   WriteToStandardOutput(text, length);
 }
 
+// The length of the whole UTF-8 character at `text` (2 to 4 bytes, no overlong form,
+// no surrogate, at most U+10FFFF), or 0 where none begins.
+size_t Utf8CharacterAt(const uint8_t* text, size_t left) {
+  const uint8_t lead = text[0];
+  const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || length > left) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+  }
+  if ((lead == 0xE0 && text[1] < 0xA0) || (lead == 0xED && text[1] >= 0xA0) || (lead == 0xF0 && text[1] < 0x90) ||
+      (lead == 0xF4 && text[1] >= 0x90)) {
+    return 0;
+  }
+  return length;
+}
+
 // The bytes as the text screen shows them; plain ASCII and line ends stay as they are.
+// A whole UTF-8 character also stays: it comes from a file's name in a message (the
+// intro's own text is ASCII, and a key is echoed a byte at a time).
 void WriteAsShown(const char* text, size_t length) {
   size_t plainRun = 0;
   for (size_t i = 0; i < length; ++i) {
@@ -62,6 +81,11 @@ void WriteAsShown(const char* text, size_t length) {
     const bool plain = byte == '\n' || (byte >= 0x20 && byte < 0x7F);
     if (plain) {
       ++plainRun;
+      continue;
+    }
+    if (const size_t character = Utf8CharacterAt(reinterpret_cast<const uint8_t*>(text) + i, length - i)) {
+      plainRun += character;
+      i += character - 1;
       continue;
     }
     WriteAll(text + i - plainRun, plainRun);

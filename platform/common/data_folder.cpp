@@ -101,7 +101,7 @@ std::string Joined(const std::vector<std::string>& folders) {
 void UseDataFiles(const char* const* names, int count) { dataFiles.assign(names, names + count); }
 
 void UseOnlyDataFolder(const std::string& folder) {
-  chosen = DataFolder{TextOfPath(fs::absolute(PathOfText(folder)).lexically_normal()), true};
+  chosen = DataFolder{AbsolutePathText(folder), true};
 }
 
 std::string DataFilePath(const char* name) {

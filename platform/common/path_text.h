@@ -7,3 +7,7 @@
 
 std::filesystem::path PathOfText(const std::string& text);
 std::string TextOfPath(const std::filesystem::path& path);
+
+// `text` completed from the current folder, as the system completes a name ("." and
+// ".." taken out), as text.
+std::string AbsolutePathText(const std::string& text);

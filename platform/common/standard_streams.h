@@ -11,8 +11,11 @@ void OpenClosedStandardStreams();
 
 // Writes all of `text` to standard output, unbuffered, from any thread. Where it cannot
 // go (a closed pipe, a full disk) it is lost and the run goes on. `text` holds whole
-// UTF-8 characters.
+// UTF-8 characters. A console takes it as text in its own encoding, a pipe or a file
+// as the bytes.
 void WriteToStandardOutput(const char* text, size_t length);
+// The same for standard error: the programs' messages.
+void WriteToStandardError(const char* text, size_t length);
 
 // Clears the terminal's screen when standard output is a terminal; false when it is
 // not (a pipe, a file), and nothing is written.

@@ -26,15 +26,23 @@ void OpenClosedStandardStreams() {
   }
 }
 
-void WriteToStandardOutput(const char* text, size_t length) {
+namespace {
+
+void WriteWhole(int fd, const char* text, size_t length) {
   while (length > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, text, length);
+    const ssize_t n = ::write(fd, text, length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     text += n;
     length -= size_t(n);
   }
 }
+
+}  // namespace
+
+void WriteToStandardOutput(const char* text, size_t length) { WriteWhole(STDOUT_FILENO, text, length); }
+
+void WriteToStandardError(const char* text, size_t length) { WriteWhole(STDERR_FILENO, text, length); }
 
 bool ClearTerminalScreen() {
   if (!::isatty(STDOUT_FILENO)) return false;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/data_folders_help.h"
 #include "platform/common/option_table.h"
+#include "platform/common/own_console.h"
 #include "platform/common/program_arguments.h"
 #include "platform/common/standard_streams.h"
 
@@ -28,9 +30,6 @@ constexpr const char* kUsageTail = R"(
 In the window: Escape ends the intro; Alt+Enter or F11 switch fullscreen on and off;
 F10 switches between the sharp and the CRT look. The window remembers both for the
 next run. EMBERFOG_LOOK=crt or sharp chooses the look when --look does not.
-The data files, emberfog.dat and emberfog.s3m, are taken from the first of the
-current folder, the program's folder, <prefix>/share/emberfog and each
-$XDG_DATA_DIRS/emberfog that holds emberfog.dat. See emberfog(6).
 )";
 
 std::vector<CommandOption> Options(bool* help, bool* version) {
@@ -50,7 +49,7 @@ std::vector<CommandOption> Options(bool* help, bool* version) {
 }
 
 std::string Usage(const std::vector<CommandOption>& options) {
-  return kUsageHead + ListOptions(options) + kUsageTail;
+  return kUsageHead + ListOptions(options) + kUsageTail + kIntroDataFoldersHelp;
 }
 
 }  // namespace
@@ -79,7 +78,11 @@ bool TakeCommandLine(int argc, char** argv, int* exitCode) {
       return true;
     }
     case CommandLineRead::kBad:
-      std::fprintf(stderr, "emberfog: %s\n%s", error.c_str(), Usage(options).c_str());
+    {
+      const std::string text = "emberfog: " + error + "\n" + Usage(options);
+      WriteToStandardError(text.data(), text.size());
+      KeepConsoleForAKey();
+    }
       *exitCode = 2;
       return false;
     case CommandLineRead::kEnded:

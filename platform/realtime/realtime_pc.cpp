@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/common/own_console.h"
 #include "platform/common/machine.h"
 #include "platform/pc.h"
 #include "platform/common/clock.h"
@@ -84,7 +85,8 @@ void BackendVideoModeChanging(uint8_t mode) {
 
 void BackendBeforeExit(int) {
   realtime::CloseWindow();
-  if (realtime::WaitAtEndRequested()) realtime::WaitForKeyToClose();
+  // A console window of its own closes with the program: its last lines stay for a key.
+  if (realtime::WaitAtEndRequested() || ConsoleClosesWithProgram()) realtime::WaitForKeyToClose();
   realtime::LeaveRawMode();
 }
 

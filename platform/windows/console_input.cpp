@@ -30,9 +30,11 @@ bool ReadKey(uint8_t* character, uint8_t* scanCode) {
     if (!key.bKeyDown || IsModifier(key.wVirtualKeyCode)) continue;
     const wchar_t typed = key.uChar.UnicodeChar;
     if (typed != 0) {
-      // The PC's code page holds ASCII; another character has no byte of its own.
-      if (typed >= 0x80) continue;
-      *character = uint8_t(typed);
+      // Another letter is the PC's own byte for it where code page 437 has one, else
+      // some other key: an answer all the same, as its bytes are on Linux.
+      char pcByte = '?';
+      if (typed >= 0x80) WideCharToMultiByte(437, 0, &typed, 1, &pcByte, 1, nullptr, nullptr);
+      *character = typed >= 0x80 ? uint8_t(pcByte) : uint8_t(typed);
       *scanCode = uint8_t(key.wVirtualScanCode);
       return true;
     }

@@ -1,4 +1,4 @@
-// Standard output on Windows: a console takes UTF-16 through WriteConsoleW (its code
+// Standard output and error on Windows: a console takes UTF-16 through WriteConsoleW (its code
 // page would garble UTF-8), anything else (a pipe, a file) takes the bytes as they are.
 #include "platform/common/standard_streams.h"
 
@@ -17,21 +17,8 @@ bool IsConsole(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
-}  // namespace
-
-void OpenClosedStandardStreams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (_get_osfhandle(fd) >= 0) continue;
-    const int null = _open("NUL", _O_RDWR | _O_BINARY);
-    if (null >= 0 && null != fd) {
-      _dup2(null, fd);
-      _close(null);
-    }
-  }
-}
-
-void WriteToStandardOutput(const char* text, size_t length) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+void WriteText(DWORD stream, const char* text, size_t length) {
+  const HANDLE output = GetStdHandle(stream);
   if (output == nullptr || output == INVALID_HANDLE_VALUE || length == 0) return;
   if (IsConsole(output)) {
     const std::wstring wide = Widened(text, length);
@@ -46,6 +33,23 @@ void WriteToStandardOutput(const char* text, size_t length) {
     length -= written;
   }
 }
+
+}  // namespace
+
+void OpenClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (_get_osfhandle(fd) >= 0) continue;
+    const int null = _open("NUL", _O_RDWR | _O_BINARY);
+    if (null >= 0 && null != fd) {
+      _dup2(null, fd);
+      _close(null);
+    }
+  }
+}
+
+void WriteToStandardOutput(const char* text, size_t length) { WriteText(STD_OUTPUT_HANDLE, text, length); }
+
+void WriteToStandardError(const char* text, size_t length) { WriteText(STD_ERROR_HANDLE, text, length); }
 
 bool ClearTerminalScreen() {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);

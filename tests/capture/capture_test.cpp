@@ -512,6 +512,69 @@ TEST_F(CaptureRun, ASignalLeavesNoTemporaryFileAndNoFfmpegBehind) {
   }
 }
 
+TEST_F(CaptureRun, AnFfmpegThatStopsReadingOrNeverEndsIsGivenUpOnWithItsLogKept) {
+  struct Case {
+    const char* name;
+    const char* script;  // the stand-in ffmpeg's shell commands
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"one that never reads", "exec sleep 600", {}, "ffmpeg took no frame for 5 s and was stopped"},
+      {"one that reads a few frames, then sleeps", "head -c 2000000 >/dev/null; exec sleep 600", {},
+       "ffmpeg took no frame for 5 s and was stopped"},
+      {"one that never ends", "cat >/dev/null; exec sleep 600", {"--max-time", "3"},
+       "ffmpeg did not end within 3 s (--max-time) and was stopped while encoding the frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(folder / "stuck");
+    std::ofstream(folder / "stuck" / "ffmpeg") << "#!/bin/sh\necho stuck stand-in >&2\n" << c.script << "\n";
+    fs::permissions(folder / "stuck" / "ffmpeg", fs::perms::owner_all);
+    std::vector<std::string> args = {"--video", "v.mp4", "--stop-frame", "20"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = RunCapture(args, SearchingFfmpegIn((folder / "stuck").string() + ":" + std::getenv("PATH")));
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    const std::string kept = "; its messages are in " + folder.string() + "/emberfog-capture-ffmpeg-";
+    EXPECT_TRUE(run.errors.starts_with("emberfog-capture: " + c.line + kept)) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    const std::set<std::string> left = Leftovers();
+    std::vector<std::string> logs;
+    for (const std::string& name : left) {
+      if (name.starts_with("emberfog-capture-ffmpeg-")) logs.push_back(name);
+    }
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(ReadFile(folder / logs[0]), "stuck stand-in\n");
+    EXPECT_EQ(left, (std::set<std::string>{"stuck", logs[0]}));
+    fs::remove_all(folder / "stuck");
+    fs::remove(folder / logs[0]);
+  }
+}
+
+TEST_F(CaptureRun, ASignalLeavesAWholeWavAndTheConsoleLog) {
+  const pid_t pid = StartTool({"--wav", "music.wav", "--log", "console.txt", "--max-time", "3600"});
+  ASSERT_GT(pid, 0);
+  // Far into the music: many pieces written, the header's sizes still the first ones.
+  for (int wait = 0; wait < 6000 && !(fs::exists(folder / "music.wav") && fs::file_size(folder / "music.wav") > (1 << 20));
+       ++wait) {
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGINT);
+  const ToolRun run = Collect(pid);
+  EXPECT_EQ(run.signal, SIGINT) << "the signal ends the tool as it would have";
+  const std::string wav = ReadFile(folder / "music.wav");
+  ASSERT_GT(wav.size(), 44u);
+  const auto word = [&wav](size_t at) {
+    return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8 | uint32_t(uint8_t(wav[at + 2])) << 16 |
+           uint32_t(uint8_t(wav[at + 3])) << 24;
+  };
+  EXPECT_EQ(word(4), wav.size() - 8) << "the RIFF size";
+  EXPECT_EQ(word(40), wav.size() - 44) << "the data size";
+  EXPECT_EQ((wav.size() - 44) % 4, 0u) << "whole samples";
+  EXPECT_TRUE(ReadFile(folder / "console.txt").starts_with(run.output.substr(0, 40))) << run.output;
+  EXPECT_FALSE(ReadFile(folder / "console.txt").empty());
+}
+
 TEST_F(CaptureRun, AStopStillEndsTheConsoleTextWithALineEnd) {
   const ToolRun run = RunCapture({"--log", "console.txt", "--stop-frame", "3"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;

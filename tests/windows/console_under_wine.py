@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """emberfog.exe under Wine in a terminal (tmux): the dialog reads one key per answer
 with no Enter, and Ctrl+C ends the run with the terminal's own mode back (line input
-and echo) and STATUS_CONTROL_C_EXIT, as a signal does on Linux.
+and echo) and STATUS_CONTROL_C_EXIT, as a signal does on Linux. A console that no
+other program shares (Wine's terminal is one, as Explorer's window is) keeps the last
+lines for a key: the intro's error line, and the capture tool's usage when it is
+started with no output named. A folder's name in another script shows as it is named.
 
-usage: console_under_wine.py WINE EMBERFOG_EXE RUN_DIR
+usage: console_under_wine.py WINE EMBERFOG_EXE CAPTURE_EXE RUN_DIR
 """
 
 import shlex
@@ -30,8 +33,64 @@ def wait_for(text, since=""):
     raise SystemExit(f"no {text!r} in the terminal:\n{pane()}")
 
 
-def main(wine_command, emberfog, run_dir):
+def kept_for_a_key(wine, program, run_dir, answers, last_line, code):
+    """Run in its own console, `program` ends with `last_line`, asks for a key, and ends
+    with `code` only once one is pressed; None, or what went wrong."""
+    command = f"cd {shlex.quote(run_dir)} && {wine} {shlex.quote(program)}; code=$?; echo; echo EXIT $code"
+    subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
+    subprocess.run(["tmux", "new-session", "-d", "-s", SESSION, "-x", "100", "-y", "50",
+                    "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "bash", "--norc", "-c",
+                    command + "; sleep 600"], check=True)
+    try:
+        for prompt, key in answers:
+            wait_for(prompt)
+            subprocess.run(["tmux", "send-keys", "-t", SESSION, key], check=True)
+        screen = wait_for("Press any key to close.")
+        time.sleep(1)
+        if "EXIT" in pane():
+            return f"ended without waiting for a key:\n{pane()}"
+        lines = [line for line in screen.splitlines() if line.strip()]
+        if len(lines) < 2 or last_line not in lines[-2]:
+            return f"the last line before the question is not {last_line!r}:\n{screen}"
+        subprocess.run(["tmux", "send-keys", "-t", SESSION, "x"], check=True)
+        screen = wait_for("EXIT")
+    finally:
+        subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
+    return None if f"EXIT {code}" in screen else f"not exit {code}:\n{screen}"
+
+
+def name_shown_intact(wine, capture, run_dir):
+    """A folder's name in another script, in a message written to the console (as
+    UTF-16): shown as it is named; None, or what went wrong."""
+    name = "Ünï 日本 ß"
+    command = (f"cd {shlex.quote(run_dir)} && {wine} {shlex.quote(capture)} --quiet --wav "
+               f"{shlex.quote(name + chr(92) + 'x.wav')}; echo EXIT $?")
+    subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
+    subprocess.run(["tmux", "new-session", "-d", "-s", SESSION, "-x", "150", "-y", "50",
+                    "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "bash", "--norc", "-c",
+                    command + "; sleep 600"], check=True)
+    try:
+        screen = wait_for("EXIT")
+    finally:
+        subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
+    return None if f"{name}\\x.wav: No such file or directory" in screen else f"shown as:\n{screen}"
+
+
+def main(wine_command, emberfog, capture, run_dir):
     wine = " ".join(shlex.quote(part) for part in wine_command.split(";") if part)
+    # case, program, (question, key) answering it, the last line before the question, exit code
+    for case, program, answers, last_line, code in [
+        ("the intro's error line", emberfog, [("Option:", "5")], "emberfog: cannot open a window", 1),
+        ("the capture tool started with no output", capture, [], "intro's own code when the intro failed", 2),
+    ]:
+        problem = kept_for_a_key(wine, program, run_dir, answers, last_line, code)
+        if problem:
+            print(f"{case}: {problem}")
+            return 1
+    problem = name_shown_intact(wine, capture, run_dir)
+    if problem:
+        print(f"a folder's name in a message on the console: {problem}")
+        return 1
     # After the run: its exit code, and whether the terminal reads lines and echoes again.
     command = (f"cd {shlex.quote(run_dir)} && {wine} {shlex.quote(emberfog)}; "
                f"code=$?; echo; echo EXIT $code; stty -a | tr ' ' '\\n' | grep -x -- '-\\?icanon\\|-\\?echo' | tr '\\n' ' ' | sed 's/^/{MODE_LINE} /'")

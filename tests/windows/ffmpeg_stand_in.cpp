@@ -2,12 +2,17 @@
 // arguments it was given to the file EMBERFOG_STAND_IN_RECORD names (UTF-8, each
 // followed by a NUL, the list by a line end), then does what EMBERFOG_STAND_IN says:
 //   fail   a line on its error output, then exit code 3, reading nothing;
+//   stuck  a line on its error output, then sleeps for ever, reading nothing;
+//   stall  reads about ten frames, then as stuck;
+//   nothing  reads its standard input to the end, writes nothing, exit code 0;
+//   endless  reads its standard input to the end, then as stuck;
 //   slow   as below, but reading its standard input a piece every 50 ms;
 //   else   writes its inputs (-i), one after another, into its last argument,
 //          "pipe:0" being its standard input.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,19 @@ int main() {
     const char message[] = "stand-in ffmpeg gives up\n";
     WriteAll(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1);
     return 3;
+  }
+  if (mode == L"stuck" || mode == L"stall" || mode == L"nothing" || mode == L"endless") {
+    if (mode != L"nothing") {
+      const char message[] = "stand-in ffmpeg is stuck\n";
+      WriteAll(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1);
+    }
+    std::vector<char> piece(1 << 16);
+    DWORD n = 0;
+    for (int64_t read = 0; mode != L"stuck" && (mode != L"stall" || read < 2'000'000); read += n) {
+      if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), piece.data(), DWORD(piece.size()), &n, nullptr) || n == 0) break;
+    }
+    if (mode == L"nothing") return 0;
+    Sleep(INFINITE);
   }
   if (count < 2) return 1;
   const HANDLE output = CreateFileW(arguments[count - 1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

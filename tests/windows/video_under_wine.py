@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """emberfog-capture.exe --video under Wine, with a stand-in ffmpeg.exe: the frames reach
 ffmpeg through its pipe and the music is laid under them, with names in any script
-passed intact; ffmpeg is found on PATH only; an ffmpeg that gives up leaves its log
-named and nothing else; Ctrl+C stops ffmpeg, removes every temporary (also the files
-the capture holds open) and ends the run with STATUS_CONTROL_C_EXIT.
+passed intact; ffmpeg is found beside the program or on PATH, never in the current
+folder; an ffmpeg that gives up leaves its log
+named and nothing else, as does one that stops reading, never ends or makes no video;
+Ctrl+C stops ffmpeg, removes every temporary (also the files the capture holds open),
+keeps the WAV whole and the console log, and ends the run with STATUS_CONTROL_C_EXIT.
 
 usage: video_under_wine.py WINE CAPTURE_EXE STAND_IN_EXE RUN_DIR
 """
@@ -100,10 +102,24 @@ class Cases:
         before = os.listdir(folder)
         run = self.run(folder, ["--video", "v.mp4"], {"EMBERFOG_STAND_IN_RECORD": windows_path(record)})
         self.expect(case, run.returncode == 1, f"exit {run.returncode}")
-        self.expect(case, "cannot start ffmpeg: No such file or directory (is it installed?)" in run.stderr,
-                    f"said {run.stderr.strip()!r}")
+        self.expect(case, "cannot start ffmpeg: No such file or directory (is it installed? ffmpeg.exe is looked for "
+                    "beside emberfog-capture.exe and in the folders of PATH)" in run.stderr, f"said {run.stderr.strip()!r}")
         self.expect(case, not read_record(record), "the ffmpeg.exe in the current folder was run")
         self.expect(case, not leftovers(folder, before), f"left behind: {leftovers(folder, before)}")
+
+    def ffmpeg_beside_the_program(self):
+        # As an unpacked zip with ffmpeg.exe put beside the programs holds it.
+        case = "ffmpeg beside the program"
+        folder = os.path.join(self.root, "beside")
+        os.makedirs(folder)
+        shutil.copy(self.capture, os.path.join(folder, "emberfog-capture.exe"))
+        shutil.copy(os.path.join(self.bin, "ffmpeg.exe"), os.path.join(folder, "ffmpeg.exe"))
+        env = dict(os.environ, WINEDEBUG="-all")
+        run = subprocess.run(self.wine + [os.path.join(folder, "emberfog-capture.exe"), "--quiet", "--data",
+                                          self.run_dir, "--video", "v.mp4", "--stop-frame", "10"],
+                             cwd=self.root, env=env, capture_output=True, text=True, timeout=300)
+        self.expect(case, run.returncode == 0 and os.path.exists(os.path.join(self.root, "v.mp4")),
+                    f"exit {run.returncode}: {run.stderr.strip()}")
 
     def ffmpeg_gives_up(self):
         case = "ffmpeg giving up"
@@ -119,6 +135,23 @@ class Cases:
                     open(os.path.join(folder, logs[0]), errors="replace").read(), f"logs kept: {logs}")
         self.expect(case, not leftovers(folder, logs), f"left behind: {leftovers(folder, logs)}")
 
+    def given_up(self, case, mode, arguments, said, kept):
+        """A stand-in ffmpeg in `mode` is given up on: the one line, its log kept (holding
+        `kept`, when not None) and named, nothing else left, no stand-in still running."""
+        folder = os.path.join(self.root, case)
+        os.makedirs(folder)
+        run = self.run(folder, ["--video", "v.mp4", "--stop-frame", "20"] + arguments,
+                       {"WINEPATH": windows_path(self.bin), "EMBERFOG_STAND_IN": mode})
+        self.expect(case, run.returncode == 1, f"exit {run.returncode}")
+        said = f"emberfog-capture: ffmpeg {said}; its messages are in {windows_path(folder)}\\emberfog-capture-ffmpeg-"
+        self.expect(case, run.stderr.startswith(said) and run.stderr.count("\n") == 1, f"said {run.stderr.strip()!r}")
+        logs = [name for name in os.listdir(folder) if name.startswith("emberfog-capture-ffmpeg-")]
+        self.expect(case, len(logs) == 1 and (kept is None or kept in
+                    open(os.path.join(folder, logs[0]), errors="replace").read()), f"logs kept: {logs}")
+        self.expect(case, not leftovers(folder, logs), f"left behind: {leftovers(folder, logs)}")
+        time.sleep(1)
+        self.expect(case, not stand_ins_running(), f"ffmpeg still runs: {stand_ins_running()}")
+
     def ctrl_c(self):
         # In a terminal, as a person presses it; ffmpeg reads slowly, so the capture
         # waits on its pipe.
@@ -128,7 +161,7 @@ class Cases:
         wine = " ".join(shlex.quote(part) for part in self.wine)
         command = (f"cd {shlex.quote(folder)} && WINEDEBUG=-all WINEPATH={shlex.quote(windows_path(self.bin))} "
                    f"EMBERFOG_STAND_IN=slow {wine} {shlex.quote(self.capture)} --quiet "
-                   f"--data {shlex.quote(self.run_dir)} --video v.mp4; echo ENDED $?")
+                   f"--data {shlex.quote(self.run_dir)} --video v.mp4 --wav music.wav --log console.txt; echo ENDED $?")
         subprocess.run(["tmux", "kill-session", "-t", TMUX_SESSION], capture_output=True)
         subprocess.run(["tmux", "new-session", "-d", "-s", TMUX_SESSION, "-x", "120", "-y", "20",
                         "bash", "--norc", "-c", command + "; sleep 600"], check=True)
@@ -151,7 +184,14 @@ class Cases:
         self.expect(case, "ENDED 58" in pane, f"the capture did not end with STATUS_CONTROL_C_EXIT:\n{pane}")
         time.sleep(1)
         self.expect(case, not stand_ins_running(), f"ffmpeg still runs: {stand_ins_running()}")
-        self.expect(case, not leftovers(folder, []), f"left behind: {leftovers(folder, [])}")
+        # What was recorded so far is kept whole: the WAV's sizes say its length.
+        kept = ["music.wav", "console.txt"]
+        self.expect(case, not leftovers(folder, kept), f"left behind: {leftovers(folder, kept)}")
+        wav = open(os.path.join(folder, "music.wav"), "rb").read() if os.path.exists(os.path.join(folder, "music.wav")) else b""
+        self.expect(case, len(wav) > 44 and int.from_bytes(wav[4:8], "little") == len(wav) - 8 and
+                    int.from_bytes(wav[40:44], "little") == len(wav) - 44, f"a WAV of {len(wav)} bytes, sizes "
+                    f"{int.from_bytes(wav[4:8], 'little')} and {int.from_bytes(wav[40:44], 'little')}")
+        self.expect(case, os.path.exists(os.path.join(folder, "console.txt")), "no console log")
 
     @staticmethod
     def pictures_growing(folder):
@@ -171,6 +211,19 @@ def main(wine_command, capture, stand_in, run_dir):
         cases.whole_video()
         cases.no_ffmpeg_on_path()
         cases.ffmpeg_gives_up()
+        cases.ffmpeg_beside_the_program()
+        # case, the stand-in's mode, more arguments, what the line says of ffmpeg, its log
+        for given_up in [
+            ("an ffmpeg that never reads", "stuck", [], "took no frame for 5 s and was stopped",
+             "stand-in ffmpeg is stuck"),
+            ("an ffmpeg that stops reading", "stall", [], "took no frame for 5 s and was stopped",
+             "stand-in ffmpeg is stuck"),
+            ("an ffmpeg that never ends", "endless", ["--max-time", "3"],
+             "did not end within 3 s (--max-time) and was stopped while encoding the frames",
+             "stand-in ffmpeg is stuck"),
+            ("an ffmpeg that makes no video", "nothing", [], "ended well but made no video", None),
+        ]:
+            cases.given_up(*given_up)
         cases.ctrl_c()
     for problem in cases.problems:
         print(problem)

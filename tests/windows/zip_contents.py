@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The Windows zip: exactly its files in one folder, programs that need no DLL beyond
-Windows' own, and a size that says nothing large slipped in.
+"""The Windows zip: exactly its files in one folder, its texts with Windows' line ends,
+programs that need no DLL beyond Windows' own and carry their manifest (long paths,
+UTF-8, DPI awareness), and a size that says nothing large slipped in.
 
   zip_contents.py ZIP OBJDUMP
 """
@@ -28,12 +29,23 @@ def main():
         expected = {f"{folder}/{f}" for f in FILES}
         if names != expected:
             problems.append(f"files: {sorted(names)}, expected {sorted(expected)}")
+        for text in ("README.txt", "LICENSE"):
+            member = f"{folder}/{text}"
+            if member in names:
+                lines = archive.read(member).split(b"\n")[:-1]
+                if not lines or not all(line.endswith(b"\r") for line in lines):
+                    problems.append(f"{text} has lines without CR LF")
         with tempfile.TemporaryDirectory() as unpacked:
             for program in ("emberfog.exe", "emberfog-capture.exe"):
                 member = f"{folder}/{program}"
                 if member not in names:
                     continue
                 archive.extract(member, unpacked)
+                with open(os.path.join(unpacked, member), "rb") as program_file:
+                    image = program_file.read()
+                for setting in (b"longPathAware", b"<activeCodePage", b"PerMonitorV2"):
+                    if setting not in image:
+                        problems.append(f"{program} has no {setting.decode()} in its manifest")
                 headers = subprocess.run([objdump, "-p", os.path.join(unpacked, member)],
                                          capture_output=True, text=True, check=True).stdout
                 dlls = {line.split("DLL Name:")[1].strip().lower()

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/common/data_folders_help.h"
 #include "platform/common/option_table.h"
 #include "platform/pc.h"
 
@@ -53,12 +54,7 @@ bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height) {
 // The options, each read into `o`; --help and --version set their flags.
 std::vector<CommandOption> Table(CaptureOptions& o, bool* help, bool* version) {
   return {
-      {"--data", "", "DIR",
-       "folder holding emberfog.dat and emberfog.s3m (default:\n"
-       "the first of the current folder, the tool's folder,\n"
-       "<prefix>/share/emberfog and $XDG_DATA_DIRS/emberfog\n"
-       "that holds emberfog.dat)",
-       Stores(&o.dataFolder)},
+      {"--data", "", "DIR", kCaptureDataFoldersHelp, Stores(&o.dataFolder)},
       {"--keys", "", "KEYS",
        "answers to the sound dialog, one character each\n"
        "(default 45nyy: Sound Blaster, 44,100 Hz, no surround,\n"
@@ -175,4 +171,9 @@ uint64_t LastPossibleFrame(const CaptureOptions& options) {
   if (options.stopFrame) last = std::min(last, *options.stopFrame);
   if (options.stopSeconds) last = std::min(last, FrameAtSeconds(*options.stopSeconds));
   return last;
+}
+
+bool NamesAnOutput(const CaptureOptions& options) {
+  return !options.videoPath.empty() || !options.pngFolder.empty() || !options.wavPath.empty() ||
+         !options.frames.empty() || !options.hashesPath.empty() || !options.logPath.empty();
 }

@@ -49,6 +49,9 @@ CaptureRequest ParseCaptureOptions(int argc, char** argv, CaptureOptions& option
 // The --help text, its options listed from the table the arguments are read by.
 std::string CaptureUsage();
 
+// Whether any output is named: a video, frames, a WAV, hashes or the console log.
+bool NamesAnOutput(const CaptureOptions& options);
+
 // The frame at which `seconds` of the intro have run: frame N begins at N / 70 s.
 uint64_t FrameAtSeconds(double seconds);
 // The last frame the run can record: at a stop, or at the --max-time cap.

@@ -12,6 +12,7 @@
 
 #include "platform/common/byte_hash.h"
 #include "platform/common/data_folder.h"
+#include "platform/common/path_text.h"
 #include "platform/common/standard_streams.h"
 #include "platform/offline/offline.h"
 #include "platform/pc.h"
@@ -84,15 +85,15 @@ bool ConsoleLineOpen() { return !session->log.empty() && session->log.back() != 
 
 // The last step of every end: the temporaries go, and a failure has its one line.
 [[noreturn]] void Conclude(int code) {
+  temporaries::EndHereIfInterrupted();
   const Session& s = *session;
   temporaries::RemoveAll();
   if (!s.failure.empty()) {
-    std::fprintf(stderr, "emberfog-capture: %s\n", s.failure.c_str());
+    SayProblem(s.failure);
     code = kExitFailure;
   } else if (code != 0) {
     // The intro's own line went to its console; it is repeated here with the code.
-    std::fprintf(stderr, "emberfog-capture: the intro ended with exit code %d: %s\n", code,
-                 LastLine(s.log).c_str());
+    SayProblem("the intro ended with exit code " + std::to_string(code) + ": " + LastLine(s.log));
   }
   std::fflush(nullptr);
   std::_Exit(code);
@@ -112,6 +113,7 @@ bool StopHere(uint64_t frame, const KitPlayInfo& heard) {
 }
 
 void NoteMusic(uint64_t retrace, const uint8_t*, const uint8_t*) {
+  temporaries::EndHereIfInterrupted();
   Session& s = *session;
   s.heardNow = MusicHeard();
   // The frame before this retrace is the cap's last one; it is recorded right after.
@@ -233,6 +235,15 @@ void FinishOutputs(int code) {
   }
 }
 
+// Ctrl+C, or a signal: the WAV and the console log are finished as at a failure.
+void FinishInterrupted() {
+  Session& s = *session;
+  if (s.ending) return;  // the outputs are being finished already
+  s.ending = true;
+  s.progress->Finish();
+  FinishOutputs(kExitFailure);
+}
+
 void FinishCapture(int code) {
   Session& s = *session;
   if (s.ending) return;
@@ -245,10 +256,15 @@ void FinishCapture(int code) {
 
 }  // namespace
 
+void SayProblem(const std::string& what) {
+  const std::string line = "emberfog-capture: " + what + "\n";
+  WriteToStandardError(line.data(), line.size());
+}
+
 void EndCaptureWithFailure(const std::string& what) {
   if (session == nullptr) {
     temporaries::RemoveAll();
-    std::fprintf(stderr, "emberfog-capture: %s\n", what.c_str());
+    SayProblem(what);
     std::fflush(nullptr);
     std::_Exit(kExitFailure);
   }
@@ -302,13 +318,13 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
     auto painter = std::make_unique<FramePainter>(o.look, int(o.videoWidth), int(o.videoHeight));
     if (painter->Crt()) s.videoPainter = std::move(painter);
     s.video = std::make_unique<VideoEncoder>(o.videoPath, o.videoWidth, o.videoHeight, o.videoFps,
-                                             s.videoPainter != nullptr, o.force);
+                                             s.videoPainter != nullptr, o.maxSeconds, o.force);
     if (!s.video->Start(error)) return kExitFailure;
     if (s.wavPath.empty()) s.wavPath = s.video->TemporaryMusicPath();
   }
   if (!o.dataFolder.empty()) {
     std::error_code failure;
-    if (!std::filesystem::is_directory(o.dataFolder, failure)) {
+    if (!std::filesystem::is_directory(PathOfText(o.dataFolder), failure)) {
       error = "cannot use the data folder " + o.dataFolder + ": " +
               (failure ? failure.message() : std::string("not a folder"));
       return kExitFailure;
@@ -325,5 +341,6 @@ int StartCapture(const CaptureOptions& given, std::string& error) {
   offline::SetAudioSink(TakeAudio);
   offline::SetExitHook(FinishCapture);
   temporaries::KeepFile(o.hashesPath);
+  temporaries::FinishOnInterrupt(FinishInterrupted);
   return 0;
 }

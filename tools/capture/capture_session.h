@@ -15,6 +15,9 @@ constexpr int kExitUsage = 2;
 // message in `error`.
 int StartCapture(const CaptureOptions& options, std::string& error);
 
+// Writes "emberfog-capture: <what>" as a line of its own on standard error.
+void SayProblem(const std::string& what);
+
 // Ends the capture at once with `what` as its one line and exit code 1, after the
 // same undoing as every end.
 [[noreturn]] void EndCaptureWithFailure(const std::string& what);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/intro.h"
+#include "platform/common/own_console.h"
 #include "platform/common/program_arguments.h"
 #include "platform/common/standard_streams.h"
 #include "tools/capture/capture_options.h"
@@ -27,16 +28,22 @@ int main(int argc, char** argv) {
         std::puts("emberfog-capture " EMBERFOG_VERSION);
         return 0;
       case CaptureRequest::kBadCommandLine:
-        std::fprintf(stderr,
-                     "emberfog-capture: %s\nusage: emberfog-capture [options]; --help lists them\n",
-                     error.c_str());
+        SayProblem(error + "\nusage: emberfog-capture [options]; --help lists them");
+        KeepConsoleForAKey();
         return kExitUsage;
       case CaptureRequest::kCapture:
         break;
     }
+    if (!NamesAnOutput(options) && ConsoleClosesWithProgram()) {
+      // Started from Explorer: what the tool is, and how to start it, before the console closes.
+      const std::string usage = CaptureUsage();
+      WriteToStandardOutput(usage.data(), usage.size());
+      KeepConsoleForAKey();
+      return kExitUsage;
+    }
     if (const int code = StartCapture(options, error); code != 0) {
       temporaries::RemoveAll();
-      std::fprintf(stderr, "emberfog-capture: %s\n", error.c_str());
+      SayProblem(error);
       return code;
     }
     RunIntro();

@@ -1,5 +1,6 @@
 #include "tools/capture/output_names.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -26,23 +27,25 @@ bool FrameOfName(const std::string& name, uint64_t& frame) {
 
 bool CheckNamesDiffer(const std::vector<std::string>& files, const std::string& frameFolder,
                       uint64_t lastFrame, std::string& error) {
-  const std::string frames = frameFolder.empty() ? std::string() : Resolved(frameFolder);
   std::vector<std::string> seen;
   for (const std::string& file : files) {
-    const std::string resolved = Resolved(file);
+    const std::string identity = FileIdentity(file);
+    // Any case: where the system ignores it, FRAME-000007.PNG is that frame too.
+    std::string name = NameOf(Resolved(file));
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     uint64_t frame = 0;
-    if (!frames.empty() && FolderOf(resolved) == frames && FrameOfName(NameOf(resolved), frame) &&
-        frame <= lastFrame) {
+    if (!frameFolder.empty() && FrameOfName(name, frame) && frame <= lastFrame &&
+        identity == FileIdentity(frameFolder + kFolderSeparator + FrameFileName(frame))) {
       error = file + " is also a frame of --png-dir";
       return false;
     }
     for (const std::string& other : seen) {
-      if (other == resolved) {
+      if (other == identity) {
         error = "two outputs name the same file " + file;
         return false;
       }
     }
-    seen.push_back(resolved);
+    seen.push_back(identity);
   }
   return true;
 }
@@ -61,11 +64,12 @@ bool CheckOutputName(const std::string& path, bool overwrite, std::string& error
   const PathKind own = KindOf(path, false, reason);
   if (own == PathKind::kUnknown) return CannotWrite(path, reason, error);
   if (own != PathKind::kNothing) {
+    // A folder is never a file to write, asked to overwrite or not.
+    if (KindOf(path, true, reason) == PathKind::kFolder) return CannotWrite(path, std::strerror(EISDIR), error);
     if (!overwrite) {
       error = path + " exists; --force overwrites it";
       return false;
     }
-    if (KindOf(path, true, reason) == PathKind::kFolder) return CannotWrite(path, std::strerror(EISDIR), error);
     reason = WhyNotWritable(path);
     return reason.empty() || CannotWrite(path, reason, error);
   }

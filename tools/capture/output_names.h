@@ -23,6 +23,7 @@ bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool over
                         std::string& error);
 
 // Refuses two of `files`, or one of them and a frame of `frameFolder` (when not
-// empty), that name the same file, also through links.
+// empty), that name the same file, also through links, and on Windows also by another
+// case, a short name or a trailing dot.
 bool CheckNamesDiffer(const std::vector<std::string>& files, const std::string& frameFolder,
                       uint64_t lastFrame, std::string& error);

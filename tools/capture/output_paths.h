@@ -15,10 +15,19 @@ std::string FolderOf(const std::string& path);
 // The file name alone, without its folder.
 std::string NameOf(const std::string& path);
 
-// The file a name stands for, with every link and "..", as far as it exists.
+// The file a name stands for, with every link and "..", as far as it exists; on
+// Windows with each folder's long name and without the trailing dots and spaces it drops.
 std::string Resolved(const std::string& path);
 
-// `path` from the folder the tool was started in. Fails when that folder is gone.
+// A text that every name of one file gives, and the name of no other file: where the
+// file exists, what the system knows it by (on Windows its volume and index, so that
+// case, a short name or another drive's path to it change nothing); else its folder's
+// and its own name as the system compares names.
+std::string FileIdentity(const std::string& path);
+
+// `path` from the folder the tool was started in. Fails when that folder is gone, or
+// (on Windows) when the name is a device's (CON, COM1) or holds a character no file
+// name may.
 bool MakeAbsolute(std::string& path, std::string& error);
 
 enum class PathKind { kNothing, kFile, kFolder, kOther, kUnknown };

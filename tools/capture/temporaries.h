@@ -22,10 +22,17 @@ void KeepFile(const std::string& path);
 // Stops the processes still listed, waits for them, and removes the files and folders.
 void RemoveAll();
 
-// Called between two frames, where no file is half written. On Windows a console event
-// ends the run here: the main flow undoes the temporaries, as only it can close the
-// files it holds open (an open file cannot be removed there). A POSIX signal is dealt
-// with whole by its handler: nothing waits here.
+// From here on, an ending signal or console event ends the run at the main flow's next
+// step (EndHereIfInterrupted), after `finish` has finished what was recorded so far
+// (the WAV's sizes, the console log): only the main flow knows that no file is half
+// written. ffmpeg is stopped at once, so that no wait for it lasts. A second signal
+// ends the run at once. Until then, a signal undoes everything in its handler.
+void FinishOnInterrupt(void (*finish)());
+
+// Called where no file is half written: between two retraces, and when ffmpeg failed.
+// After a signal or console event, finishes what was recorded, undoes the temporaries
+// and ends the process as the signal would have (on Windows with
+// STATUS_CONTROL_C_EXIT).
 void EndHereIfInterrupted();
 
 }  // namespace temporaries

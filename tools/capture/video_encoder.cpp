@@ -2,11 +2,18 @@
 
 #include "tools/capture/ffmpeg_commands.h"
 #include "tools/capture/ffmpeg_process.h"
+#include "tools/capture/output_paths.h"
 #include "tools/capture/temporaries.h"
 
 VideoEncoder::VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool painted,
-                           bool overwrite)
-    : path_(std::move(path)), width_(width), height_(height), fps_(fps), painted_(painted), overwrite_(overwrite),
+                           double maxSeconds, bool overwrite)
+    : path_(std::move(path)),
+      width_(width),
+      height_(height),
+      fps_(fps),
+      painted_(painted),
+      maxSeconds_(maxSeconds),
+      overwrite_(overwrite),
       ffmpeg_(std::make_unique<FfmpegProcess>()) {}
 
 VideoEncoder::~VideoEncoder() = default;
@@ -33,18 +40,20 @@ bool VideoEncoder::Start(std::string& error) {
 }
 
 bool VideoEncoder::AddFrame(const uint8_t* rgb, std::string& error) {
-  if (ffmpeg_->Write(rgb, painted_ ? size_t(width_) * height_ * 3 : kRgbFrameBytes)) return true;
-  return Failed("stopped taking frames", error);
+  std::string how;
+  return ffmpeg_->Write(rgb, painted_ ? size_t(width_) * height_ * 3 : kRgbFrameBytes, how) || Failed(how, error);
 }
 
 bool VideoEncoder::Finish(const std::string& wavPath, std::string& error) {
   ffmpeg_->ClosePipe();
   std::string how;
-  if (!ffmpeg_->Wait(how)) return Failed(how + " while encoding the frames", error);
+  if (!ffmpeg_->Wait(maxSeconds_, how)) return Failed(how + " while encoding the frames", error);
   if (!ffmpeg_->Start(JoiningCommand(folder_.pictures, wavPath, folder_.joined), how)) {
     return Failed("could not be started again: " + how, error);
   }
-  if (!ffmpeg_->Wait(how)) return Failed(how + " while joining the pictures and the music", error);
+  if (!ffmpeg_->Wait(maxSeconds_, how)) return Failed(how + " while joining the pictures and the music", error);
+  std::string reason;
+  if (KindOf(folder_.joined, true, reason) != PathKind::kFile) return Failed("ended well but made no video", error);
   return PlaceVideo(folder_.joined, path_, overwrite_, error);
 }
 

@@ -18,8 +18,10 @@ class FfmpegProcess;
 class VideoEncoder {
  public:
   // Frames at 70 a second become `width` x `height` (4:3) at `fps`: 320 x 200 frames,
-  // or with `painted`, frames drawn at the video's size.
-  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool painted, bool overwrite);
+  // or with `painted`, frames drawn at the video's size. Each of ffmpeg's two passes
+  // may take `maxSeconds` to end.
+  VideoEncoder(std::string path, uint32_t width, uint32_t height, uint32_t fps, bool painted, double maxSeconds,
+               bool overwrite);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -40,6 +42,7 @@ class VideoEncoder {
   VideoFolder folder_;
   uint32_t width_, height_, fps_;
   bool painted_;
+  double maxSeconds_;
   bool overwrite_;
   std::unique_ptr<FfmpegProcess> ffmpeg_;
 };

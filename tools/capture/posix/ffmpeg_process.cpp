@@ -4,12 +4,14 @@
 #include "tools/capture/ffmpeg_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,6 +59,8 @@ bool FfmpegProcess::MakePipe(std::string& error) {
   }
   handles_->input = fds[0];
   handles_->pipe = fds[1];
+  // Ours never blocks: a write waits in poll, for a time of its own choosing.
+  ::fcntl(handles_->pipe, F_SETFL, ::fcntl(handles_->pipe, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
@@ -106,15 +110,13 @@ bool FfmpegProcess::Start(const std::vector<std::string>& command, std::string& 
   return true;
 }
 
-bool FfmpegProcess::Write(const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(handles_->pipe, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    count -= size_t(n);
-  }
-  return true;
+long FfmpegProcess::WriteSome(const uint8_t* bytes, size_t count, int milliseconds) {
+  pollfd room{handles_->pipe, POLLOUT, 0};
+  const int ready = ::poll(&room, 1, milliseconds);
+  if (ready <= 0) return 0;  // no room yet, or a signal came
+  const ssize_t n = ::write(handles_->pipe, bytes, count);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
+  return n > 0 ? long(n) : -1;
 }
 
 void FfmpegProcess::ClosePipe() {
@@ -122,24 +124,44 @@ void FfmpegProcess::ClosePipe() {
   handles_->pipe = -1;
 }
 
-bool FfmpegProcess::Wait(std::string& how) {
+bool FfmpegProcess::EndedWithin(int milliseconds, std::string& how) {
   const pid_t pid = handles_->running;
-  handles_->running = -1;
   siginfo_t info{};
   // Seen ended but not yet reaped: until it is forgotten, the handler may still stop it.
-  while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0) {
-    if (errno != EINTR) {
+  // Looked at every 10 ms: a child's end has no descriptor to wait on.
+  for (int waited = 0;; waited += 10) {
+    info.si_pid = 0;
+    if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | WNOHANG) != 0) {
+      if (errno == EINTR) continue;
       how = std::string("could not be waited for: ") + std::strerror(errno);
-      return false;
+      break;
     }
+    if (info.si_pid == pid) {
+      how.clear();
+      if (info.si_code != CLD_EXITED || info.si_status != 0) {
+        how = info.si_code == CLD_EXITED ? "ended with code " + std::to_string(info.si_status)
+                                         : std::string("was ended by ") + ::strsignal(info.si_status);
+      }
+      break;
+    }
+    if (waited >= milliseconds) return false;
+    ::usleep(10000);
   }
+  handles_->running = -1;
   temporaries::ForgetProcess(pid);
   while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
-  if (info.si_code == CLD_EXITED && info.si_status == 0) return true;
-  how = info.si_code == CLD_EXITED ? "ended with code " + std::to_string(info.si_status)
-                                   : std::string("was ended by ") + ::strsignal(info.si_status);
-  return false;
+  return true;
+}
+
+void FfmpegProcess::Stop() {
+  const pid_t pid = handles_->running;
+  if (pid < 0) return;
+  handles_->running = -1;
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  temporaries::ForgetProcess(pid);
 }
 
 std::string TemporariesFolderFor(const std::string& video) {

@@ -27,6 +27,9 @@ std::string Resolved(const std::string& path) {
   return full ? std::string(full.get()) + "/" + NameOf(path) : path;
 }
 
+// The file system's names are compared byte for byte: the resolved name is the file's.
+std::string FileIdentity(const std::string& path) { return Resolved(path); }
+
 bool MakeAbsolute(std::string& path, std::string& error) {
   if (path.empty() || path.front() == '/') return true;
   std::unique_ptr<char, decltype(&std::free)> here(::getcwd(nullptr, 0), &std::free);

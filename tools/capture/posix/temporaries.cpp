@@ -24,6 +24,9 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 std::vector<std::string> files, folders;
 std::vector<pid_t> processes;
 
+void (*finishRecorded)() = nullptr;
+volatile sig_atomic_t pendingSignal = 0;  // a signal the main flow is to end the run with
+
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -44,6 +47,12 @@ void Undo() {
 }
 
 void EndBySignal(int signal) {
+  if (finishRecorded != nullptr && pendingSignal == 0) {
+    // Left to the main flow; nothing waits on ffmpeg any more.
+    pendingSignal = signal;
+    for (const pid_t pid : processes) ::kill(pid, SIGKILL);
+    return;
+  }
   Undo();
   // The signal ends the process as it would have without the handler.
   ::signal(signal, SIG_DFL);
@@ -127,6 +136,19 @@ void RemoveAll() {
   folders.clear();
 }
 
-void EndHereIfInterrupted() {}
+void FinishOnInterrupt(void (*finish)()) { finishRecorded = finish; }
+
+void EndHereIfInterrupted() {
+  const int signal = pendingSignal;
+  if (signal == 0) return;
+  finishRecorded();
+  {
+    HeldSignals held;
+    Undo();
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+  std::_Exit(128 + signal);
+}
 
 }  // namespace temporaries

@@ -1,5 +1,5 @@
-// ffmpeg on Windows: ffmpeg.exe, found on PATH and nowhere else (not in the current
-// folder, as a bare name would be), started with CreateProcessW and no console of its
+// ffmpeg on Windows: ffmpeg.exe, found beside the capture's own program or on PATH and
+// nowhere else (not in the current folder, as a bare name would be), started with CreateProcessW and no console of its
 // own, so Ctrl+C reaches only the capture, which stops it. It inherits exactly its
 // three standard handles: the pipe of frames (or NUL), and the log twice.
 #include "tools/capture/ffmpeg_process.h"
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/windows/module_path.h"
 #include "platform/windows/wide_text.h"
 #include "tools/capture/ffmpeg_commands.h"
 #include "tools/capture/output_paths.h"
@@ -23,8 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ffmpeg.exe in one of PATH's folders; empty when none holds it.
-std::wstring FfmpegOnPath() {
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// ffmpeg.exe beside the program, as an unpacked zip holds it, or in one of PATH's
+// folders; empty when none holds it.
+std::wstring FindFfmpeg() {
+  const std::wstring beside = (ModulePath().parent_path() / L"ffmpeg.exe").wstring();
+  if (IsFile(beside)) return beside;
   const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
   std::wstring path(size, L'\0');
   path.resize(GetEnvironmentVariableW(L"PATH", path.data(), size));
@@ -37,8 +46,7 @@ std::wstring FfmpegOnPath() {
     if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
     if (folder.empty()) continue;
     const std::wstring candidate = folder + (folder.back() == L'\\' || folder.back() == L'/' ? L"" : L"\\") + L"ffmpeg.exe";
-    const DWORD attributes = GetFileAttributesW(candidate.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return candidate;
+    if (IsFile(candidate)) return candidate;
   }
   return std::wstring();
 }
@@ -47,8 +55,10 @@ std::wstring FfmpegOnPath() {
 
 struct FfmpegProcess::Handles {
   HANDLE running = nullptr;
-  // The pipe's two ends: ffmpeg's, closed once it is started, and ours.
+  // The pipe's two ends: ffmpeg's, closed once it is started, and ours, written with
+  // overlapped writes so that a write can be waited for a time.
   OwnedHandle input, pipe, log;
+  OwnedHandle written;  // the event of the write under way
 };
 
 FfmpegProcess::FfmpegProcess() : handles_(std::make_unique<Handles>()) {}
@@ -61,8 +71,21 @@ bool FfmpegProcess::MakeLog(const std::string& folder, std::string& logPath, std
 }
 
 bool FfmpegProcess::MakePipe(std::string& error) {
-  // As deep as a few frames, so ffmpeg and the capture both keep working.
-  if (!CreatePipe(&handles_->input.handle, &handles_->pipe.handle, nullptr, DWORD(4 * kRgbFrameBytes))) {
+  // A named pipe: an anonymous one cannot be written with a time limit. As deep as a
+  // few frames, so ffmpeg and the capture both keep working.
+  static int made = 0;
+  const std::wstring name = L"\\\\.\\pipe\\emberfog-capture-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++made);
+  const DWORD depth = DWORD(4 * kRgbFrameBytes);
+  handles_->pipe.handle =
+      CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                       PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, depth, 0, 0, nullptr);
+  if (handles_->pipe.handle != INVALID_HANDLE_VALUE) {
+    handles_->input.handle = CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  }
+  handles_->written.handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (handles_->pipe.handle == INVALID_HANDLE_VALUE || handles_->input.handle == INVALID_HANDLE_VALUE ||
+      handles_->written.handle == nullptr) {
     error = SystemMessage(GetLastError());
     return false;
   }
@@ -70,9 +93,10 @@ bool FfmpegProcess::MakePipe(std::string& error) {
 }
 
 bool FfmpegProcess::Start(const std::vector<std::string>& command, std::string& error) {
-  const std::wstring program = FfmpegOnPath();
+  const std::wstring program = FindFfmpeg();
   if (program.empty()) {
-    error = std::string(std::strerror(ENOENT)) + " (is it installed?)";
+    error = std::string(std::strerror(ENOENT)) + " (is it installed? ffmpeg.exe is looked for beside " +
+            Narrowed(ModulePath().filename().wstring()) + " and in the folders of PATH)";
     return false;
   }
   OwnedHandle nul;
@@ -127,36 +151,53 @@ bool FfmpegProcess::Start(const std::vector<std::string>& command, std::string& 
   return true;
 }
 
-bool FfmpegProcess::Write(const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    DWORD n = 0;
-    if (!WriteFile(handles_->pipe.handle, bytes, DWORD(count), &n, nullptr) || n == 0) return false;
-    bytes += n;
-    count -= n;
-  }
-  return true;
+// The whole piece, or none of it in the time.
+long FfmpegProcess::WriteSome(const uint8_t* bytes, size_t count, int milliseconds) {
+  const HANDLE pipe = handles_->pipe.handle;
+  OVERLAPPED write{};
+  write.hEvent = handles_->written.handle;
+  ResetEvent(write.hEvent);
+  const DWORD piece = count > (1u << 30) ? (1u << 30) : DWORD(count);
+  DWORD n = 0;
+  if (!WriteFile(pipe, bytes, piece, nullptr, &write) && GetLastError() != ERROR_IO_PENDING) return -1;
+  if (WaitForSingleObject(write.hEvent, DWORD(milliseconds)) != WAIT_OBJECT_0) CancelIoEx(pipe, &write);
+  if (GetOverlappedResult(pipe, &write, &n, TRUE)) return long(n);
+  // Cut short at its time: the frame is given up on with ffmpeg.
+  return GetLastError() == ERROR_OPERATION_ABORTED ? 0 : -1;
 }
 
 void FfmpegProcess::ClosePipe() { handles_->pipe.Close(); }
 
-bool FfmpegProcess::Wait(std::string& how) {
+bool FfmpegProcess::EndedWithin(int milliseconds, std::string& how) {
   const HANDLE process = handles_->running;
-  handles_->running = nullptr;
+  const DWORD waited = WaitForSingleObject(process, DWORD(milliseconds));
+  if (waited == WAIT_TIMEOUT) return false;
   DWORD code = 0;
-  const bool waited = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+  const bool ended = waited == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
   const DWORD failure = GetLastError();
+  handles_->running = nullptr;
   temporaries::ForgetProcess(process);
   CloseHandle(process);
-  if (!waited) {
+  how.clear();
+  if (!ended) {
     how = "could not be waited for: " + SystemMessage(failure);
-    return false;
+  } else if (code != 0) {
+    // A crash's status reads as Windows writes it, in hexadecimal.
+    char status[16];
+    std::snprintf(status, sizeof status, code > 0xFFFF ? "0x%08lX" : "%lu", static_cast<unsigned long>(code));
+    how = std::string("ended with code ") + status;
   }
-  if (code == 0) return true;
-  // A crash's status reads as Windows writes it, in hexadecimal.
-  char status[16];
-  std::snprintf(status, sizeof status, code > 0xFFFF ? "0x%08lX" : "%lu", static_cast<unsigned long>(code));
-  how = std::string("ended with code ") + status;
-  return false;
+  return true;
+}
+
+void FfmpegProcess::Stop() {
+  const HANDLE process = handles_->running;
+  if (process == nullptr) return;
+  handles_->running = nullptr;
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, 5000);
+  temporaries::ForgetProcess(process);
+  CloseHandle(process);
 }
 
 std::string TemporariesFolderFor(const std::string& video) {

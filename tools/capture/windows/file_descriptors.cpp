@@ -8,12 +8,13 @@
 
 #include <cerrno>
 
+#include "platform/windows/full_path.h"
 #include "platform/windows/wide_text.h"
 #include "tools/capture/windows/temporary_handles.h"
 
 int CreateForWriting(const std::string& path, bool exclusive) {
   const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (exclusive ? _O_EXCL : _O_TRUNC);
-  const int fd = _wopen(Widened(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(CallablePath(Widened(path)).c_str(), flags, _S_IREAD | _S_IWRITE);
   if (fd >= 0) temporaries::AddOpenFile(fd);
   return fd;
 }

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/windows/full_path.h"
 #include "platform/windows/wide_text.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/windows/system_handles.h"
 
 bool CopyWholeFile(const std::string& from, OutputFile& to) {
   OwnedHandle in;
-  in.handle = CreateFileW(Widened(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  in.handle = CreateFileW(CallablePath(Widened(from)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (in.handle == INVALID_HANDLE_VALUE) return false;
   std::vector<uint8_t> piece(1 << 20);
@@ -22,5 +23,5 @@ bool CopyWholeFile(const std::string& from, OutputFile& to) {
 }
 
 bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrite) {
-  return MoveFileExW(Widened(from).c_str(), Widened(to).c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
+  return MoveFileExW(CallablePath(Widened(from)).c_str(), CallablePath(Widened(to)).c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
 }

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/windows/full_path.h"
 #include "platform/windows/wide_text.h"
 #include "tools/capture/windows/system_handles.h"
 #include "tools/capture/windows/temporary_handles.h"
@@ -29,6 +30,7 @@ std::vector<HANDLE> processes;
 std::vector<int> openFiles;
 
 std::atomic<bool> interrupted = false;
+void (*finishRecorded)() = nullptr;
 HANDLE undone = nullptr;  // set once the main flow has undone everything
 
 void StopProcesses() {
@@ -44,8 +46,8 @@ void Undo() {
   StopProcesses();
   for (const int fd : openFiles) _close(fd);
   openFiles.clear();
-  for (const std::string& file : files) DeleteFileW(Widened(file).c_str());
-  for (const std::string& folder : folders) RemoveDirectoryW(Widened(folder).c_str());
+  for (const std::string& file : files) DeleteFileW(CallablePath(Widened(file)).c_str());
+  for (const std::string& folder : folders) RemoveDirectoryW(CallablePath(Widened(folder)).c_str());
   files.clear();
   folders.clear();
 }
@@ -85,7 +87,7 @@ bool MakeFolder(const std::string& prefix, std::string& folder, std::string& err
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = WithRandomLetters(prefix);
     const std::lock_guard<std::mutex> held(lists);
-    if (CreateDirectoryW(Widened(name).c_str(), nullptr)) {
+    if (CreateDirectoryW(CallablePath(Widened(name)).c_str(), nullptr)) {
       folders.push_back(name);
       folder = name;
       return true;
@@ -102,7 +104,7 @@ HANDLE MakeFile(const std::string& prefix, const std::string& suffix, std::strin
     const std::string name = WithRandomLetters(prefix) + suffix;
     const std::lock_guard<std::mutex> held(lists);
     // Shared for deleting: the console's handler may remove it while it is open.
-    const HANDLE file = CreateFileW(Widened(name).c_str(), FILE_APPEND_DATA,
+    const HANDLE file = CreateFileW(CallablePath(Widened(name)).c_str(), FILE_APPEND_DATA,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
@@ -151,8 +153,11 @@ void RemoveAll() {
   Undo();
 }
 
+void FinishOnInterrupt(void (*finish)()) { finishRecorded = finish; }
+
 void EndHereIfInterrupted() {
   if (!interrupted) return;
+  if (finishRecorded != nullptr) finishRecorded();
   RemoveAll();
   SetEvent(undone);
   Sleep(INFINITE);  // the console's handler ends the process
