@@ -9,6 +9,7 @@ started with no output named. A folder's name in another script shows as it is n
 usage: console_under_wine.py WINE EMBERFOG_EXE CAPTURE_EXE RUN_DIR
 """
 
+import re
 import shlex
 import subprocess
 import sys
@@ -50,7 +51,7 @@ def kept_for_a_key(wine, program, run_dir, answers, last_line, code):
         if "EXIT" in pane():
             return f"ended without waiting for a key:\n{pane()}"
         lines = [line for line in screen.splitlines() if line.strip()]
-        if len(lines) < 2 or last_line not in lines[-2]:
+        if len(lines) < 2 or not re.search(last_line, lines[-2]):
             return f"the last line before the question is not {last_line!r}:\n{screen}"
         subprocess.run(["tmux", "send-keys", "-t", SESSION, "x"], check=True)
         screen = wait_for("EXIT")
@@ -78,9 +79,12 @@ def name_shown_intact(wine, capture, run_dir):
 
 def main(wine_command, emberfog, capture, run_dir):
     wine = " ".join(shlex.quote(part) for part in wine_command.split(";") if part)
-    # case, program, (question, key) answering it, the last line before the question, exit code
+    # case, program, (question, key) answering it, the last line before the question (a
+    # pattern), exit code. Without a display the window fails to open, or, where an earlier
+    # Wine program left its desktop on a display now gone, SDL finds no display at all.
     for case, program, answers, last_line, code in [
-        ("the intro's error line", emberfog, [("Option:", "5")], "emberfog: cannot open a window", 1),
+        ("the intro's error line", emberfog, [("Option:", "5")],
+         r"^emberfog: (cannot open a window|no display: no desktop to open a window on)", 1),
         ("the capture tool started with no output", capture, [], "intro's own code when the intro failed", 2),
     ]:
         problem = kept_for_a_key(wine, program, run_dir, answers, last_line, code)

@@ -32,9 +32,10 @@ def leftovers(folder, expected):
 
 
 def stand_ins_running():
-    # Wine shows a process by its command line, which starts with "ffmpeg".
+    # Wine shows a process by its command line, which starts with "ffmpeg"; its names are
+    # Windows' (a Linux capture's ffmpeg, run by other tests, names its files with "/").
     listing = subprocess.run(["ps", "-eo", "args"], capture_output=True, text=True).stdout
-    return [line for line in listing.splitlines() if line.startswith("ffmpeg ") and ".emberfog-capture-" in line]
+    return [line for line in listing.splitlines() if line.startswith("ffmpeg ") and "\\.emberfog-capture-" in line]
 
 
 def read_record(path):
