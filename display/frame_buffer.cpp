@@ -48,6 +48,4 @@ void MergeFrame(FrameBuffer base, FrameBuffer overlay, FrameBuffer destination) 
   for (uint32_t i = 0; i < kScreenBytes; ++i) d[i] = o[i] != 0 ? o[i] : b[i];
 }
 
-void ClearFrame(FrameBuffer buffer, uint8_t value) {
-  std::memset(FrameBytes(buffer), value, kScreenBytes);
-}
+void ClearFrame(FrameBuffer buffer, uint8_t value) { std::memset(FrameBytes(buffer), value, kScreenBytes); }

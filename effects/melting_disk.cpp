@@ -48,9 +48,8 @@ void DrawNoiseDisk(uint8_t* disk) {
       const uint16_t d = IntegerSquareRoot(uint16_t(h * h + v * v));  // at most 40,000
       if (d > kDiskRadius) continue;
       // Distances 101 to 104 wrap to the dark values 0 to 3: the speckled rim.
-      const uint16_t value = int16_t(DiffusionRandom.b) < 0
-                                 ? uint16_t(d + kDiskBrightness)
-                                 : uint16_t(DiffusionRandom.b + kDiskBrightness);
+      const uint16_t value = int16_t(DiffusionRandom.b) < 0 ? uint16_t(d + kDiskBrightness)
+                                                            : uint16_t(DiffusionRandom.b + kDiskBrightness);
       disk[y * kScreenWidth + x] = uint8_t(value);
     }
   }
@@ -104,8 +103,8 @@ void DiffuseFrame(FrameBuffer buffer, uint16_t count) {
     // below, less one: the noise blurs, spreads and fades. Offsets wrap in the block.
     const uint16_t p = DiffusionRandom.b;
     const uint16_t at = uint16_t(p + kScreenRowBytes);
-    const uint32_t sum = uint32_t(melt[p]) + melt[uint16_t(at - 1)] + melt[uint16_t(at + 1)] +
-                         melt[uint16_t(at + kScreenRowBytes)];
+    const uint32_t sum =
+        uint32_t(melt[p]) + melt[uint16_t(at - 1)] + melt[uint16_t(at + 1)] + melt[uint16_t(at + kScreenRowBytes)];
     uint8_t mean = uint8_t(sum >> 2);
     if (mean != 0) --mean;
     melt[at] = mean;

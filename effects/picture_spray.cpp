@@ -70,9 +70,8 @@ void OutlinePicture(FrameBuffer source, FrameBuffer target) {
       const uint16_t at = uint16_t(i);
       const uint16_t above = uint16_t(at - kScreenRowBytes);
       const uint16_t below = uint16_t(at + kScreenRowBytes);
-      const uint8_t sum = uint8_t(s[uint16_t(above - 1)] + s[above] + s[uint16_t(above + 1)] +
-                                  s[uint16_t(below + 1)] + s[below] + s[uint16_t(below - 1)] +
-                                  s[uint16_t(at + 1)] + s[uint16_t(at - 1)]);
+      const uint8_t sum = uint8_t(s[uint16_t(above - 1)] + s[above] + s[uint16_t(above + 1)] + s[uint16_t(below + 1)] +
+                                  s[below] + s[uint16_t(below - 1)] + s[uint16_t(at + 1)] + s[uint16_t(at - 1)]);
       if (sum != 0) b = kOutlineColour;
     }
     t[i] = b;

@@ -38,6 +38,5 @@ bool MusicReached(uint16_t position, uint16_t row) {
   // The third test makes every cue at position 2 or later true while the song stands
   // at position 0 with a high enough row: in its first pattern and after it loops.
   // Scenes that must not end there also test a cue at position 1.
-  return (P >= position && R >= row) || (P > position && position != 0) ||
-         (P == 0 && R >= row && position >= 2);
+  return (P >= position && R >= row) || (P > position && position != 0) || (P == 0 && R >= row && position >= 2);
 }

@@ -16,6 +16,8 @@ struct MenuOptions {
   const char* other;
 };
 
+// The menus as the dialog shows them, laid out as they read.
+// clang-format off
 constexpr const char* kCardLines[] = {
     "Select Your Sound Card ",
     " 1 - Gravis Ultrasound Classic/Max/P&P",
@@ -53,6 +55,7 @@ constexpr const char* kDmaLines[] = {
     " 5 - 5 DMA", " 6 - 6 DMA", " 7 - 7 DMA", " 8 - 8 DMA", "any- 1 DMA",
 };
 constexpr MenuOptions kDmaOptions = {{"d0", "d1", "d2", "d3", "d5", "d6", "d7", "d8"}, "d1"};
+// clang-format on
 
 template <std::size_t N>
 void WriteLines(const char* const (&lines)[N]) {

@@ -27,12 +27,11 @@ int PictureAt(uint32_t offset) {
   char line[320];
   const int picture = PictureAt(ReadPosition);
   if (failed) {
-    std::snprintf(line, sizeof line, "%s: picture %d at offset %u: read failed after %u of %u bytes: %s",
-                  kDataFileName, picture, unsigned(ReadPosition), unsigned(read), unsigned(expected),
-                  DosLastFileError());
+    std::snprintf(line, sizeof line, "%s: picture %d at offset %u: read failed after %u of %u bytes: %s", kDataFileName,
+                  picture, unsigned(ReadPosition), unsigned(read), unsigned(expected), DosLastFileError());
   } else {
-    std::snprintf(line, sizeof line, "%s: picture %d at offset %u: expected %u bytes, read %u",
-                  kDataFileName, picture, unsigned(ReadPosition), unsigned(expected), unsigned(read));
+    std::snprintf(line, sizeof line, "%s: picture %d at offset %u: expected %u bytes, read %u", kDataFileName, picture,
+                  unsigned(ReadPosition), unsigned(expected), unsigned(read));
   }
   CriticalError(line);
 }

@@ -11,9 +11,7 @@ constexpr uint16_t kYmaxOffset = 10;
 constexpr uint16_t kBytesPerLineOffset = 66;
 constexpr uint8_t kRunMarker = 0xC0;
 
-uint16_t ReadWord(const uint8_t* bytes, uint16_t offset) {
-  return uint16_t(bytes[offset] | bytes[offset + 1] << 8);
-}
+uint16_t ReadWord(const uint8_t* bytes, uint16_t offset) { return uint16_t(bytes[offset] | bytes[offset + 1] << 8); }
 
 }  // namespace
 
@@ -34,8 +32,7 @@ void DecodePcx(FrameBuffer source, FrameBuffer destination, uint16_t length) {
   // runs, say) would keep the decoder reading on through the palette and round the
   // block. The data ends where the palette begins, so nothing is read from there on;
   // a valid image has completed its lines long before.
-  const uint16_t dataEnd = length > kHeaderBytes + kPaletteBytes ? uint16_t(length - kPaletteBytes)
-                                                                 : kHeaderBytes;
+  const uint16_t dataEnd = length > kHeaderBytes + kPaletteBytes ? uint16_t(length - kPaletteBytes) : kHeaderBytes;
 
   uint16_t from = kHeaderBytes;
   uint16_t to = 0;

@@ -28,9 +28,7 @@ constexpr uint8_t kSampledInstrument = 1;
 constexpr uint8_t kSampleStereo = 2;
 constexpr uint8_t kSample16Bit = 4;
 
-uint16_t Word(std::span<const uint8_t> bytes, size_t at) {
-  return uint16_t(bytes[at] | bytes[at + 1] << 8);
-}
+uint16_t Word(std::span<const uint8_t> bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
 
 uint32_t Long(std::span<const uint8_t> bytes, size_t at) {
   return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
@@ -65,7 +63,7 @@ const char* ReadModuleFile(const char* fileName, std::vector<uint8_t>* bytes, co
     if (errno == EACCES || errno == EPERM) return "Access denied";
     return "Unable to open file";
   }
-  struct stat file{};
+  struct stat file {};
   if (::fstat(fd, &file) != 0 || uint64_t(file.st_size) > kLargestS3m) {
     ::close(fd);
     *reason = "is larger than an S3M module can be";

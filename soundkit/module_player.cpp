@@ -35,10 +35,8 @@ void ModulePlayer::Start(const RenderSettings& settings) {
 void ModulePlayer::Read(float* out, size_t count) {
   bool lastReadEmpty = false;
   while (count > 0) {
-    const size_t got =
-        settings_.channels == 1
-            ? module_.read(int32_t(settings_.rate), count, out)
-            : module_.read_interleaved_stereo(int32_t(settings_.rate), count, out);
+    const size_t got = settings_.channels == 1 ? module_.read(int32_t(settings_.rate), count, out)
+                                               : module_.read_interleaved_stereo(int32_t(settings_.rate), count, out);
     if (got == 0 && lastReadEmpty) {
       std::fill(out, out + count * settings_.channels, 0.0f);
       break;

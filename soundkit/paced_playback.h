@@ -26,8 +26,8 @@ class PacedPlayback {
  private:
   ModulePlayer* player_ = nullptr;
   uint8_t channels_ = 2;
-  uint64_t rendered_ = 0;   // frames rendered
-  uint64_t delivered_ = 0;  // frames handed to the sink
+  uint64_t rendered_ = 0;       // frames rendered
+  uint64_t delivered_ = 0;      // frames handed to the sink
   std::vector<float> pending_;  // rendered, not yet handed on: from frame delivered_ on
   SongPosition newest_{};       // where the newest rendered frame stands
 };

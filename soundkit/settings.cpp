@@ -80,9 +80,7 @@ void KitParseOption(const char* option) {
       if (*value != '\0') KitParserErrorExit("Unknown option character");
       Settings.surround = true;
       break;
-    case 'o':
-      ParseOutputMode(value);
-      break;
+    case 'o': ParseOutputMode(value); break;
     case 'p':
       if (!ParseNumber(value, 16, 0, 0xFFFF, &number)) KitParserErrorExit("Illegal Sound Device port");
       Settings.port = number;
@@ -104,8 +102,7 @@ void KitParseOption(const char* option) {
       if (!ParseNumber(value, 10, 0, 999, &number)) KitParserErrorExit("Invalid amplification level");
       Settings.amplification = number;
       break;
-    default:
-      KitParserErrorExit("Unknown option character");
+    default: KitParserErrorExit("Unknown option character");
   }
 }
 
@@ -113,8 +110,8 @@ OutputRequest RequestedOutput(const KitSettings& settings) {
   // Without a request the output plays 16-bit; the three cards mixed in software, when
   // chosen by hand, play 8-bit unless "o1" asks for 16, as the cards of the menu would.
   const bool softwareMixed = !settings.deviceDetected && (settings.device == KitDevice::kProAudioSpectrum ||
-                             settings.device == KitDevice::kWindowsSoundSystem ||
-                             settings.device == KitDevice::kSoundBlaster);
+                                                          settings.device == KitDevice::kWindowsSoundSystem ||
+                                                          settings.device == KitDevice::kSoundBlaster);
   uint8_t bits = 16;
   if ((settings.outputMode & kOutput8Bit) || (softwareMixed && !(settings.outputMode & kOutput16Bit))) {
     bits = 8;

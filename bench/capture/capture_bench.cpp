@@ -53,8 +53,7 @@ void Record(benchmark::State& state, const std::vector<std::string>& outputs) {
     seconds += IntroSeconds(hashes);
   }
   fs::remove(hashes);
-  state.counters["real_time_factor"] =
-      benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+  state.counters["real_time_factor"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 
 void WholeIntroNoEncoding(benchmark::State& state) { Record(state, {"--wav", "/dev/null"}); }

@@ -29,8 +29,8 @@ std::vector<uint32_t> Colours() {
 }
 
 void CountPixels(benchmark::State& state, size_t pixels) {
-  state.counters["per_pixel"] = benchmark::Counter(
-      double(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_pixel"] =
+      benchmark::Counter(double(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void ScaleWholeImage(benchmark::State& state) {

@@ -32,18 +32,14 @@ uint64_t RetraceAt(int64_t elapsed) {
   return uint64_t(Wide(elapsed) * kRetracesPerSecond / kNanosecondsPerSecond);
 }
 
-int64_t RetraceStart(uint64_t retrace) {
-  return CeilDivide(Wide(retrace) * kNanosecondsPerSecond, kRetracesPerSecond);
-}
+int64_t RetraceStart(uint64_t retrace) { return CeilDivide(Wide(retrace) * kNanosecondsPerSecond, kRetracesPerSecond); }
 
 uint64_t TicksDueBy(int64_t elapsed) {
   if (elapsed < 0) return 0;
   return uint64_t(Wide(elapsed) * kTimerInputHz / (Wide(kTimerDivisor) * kNanosecondsPerSecond));
 }
 
-int64_t TickDue(uint64_t tick) {
-  return CeilDivide(Wide(tick) * kTimerDivisor * kNanosecondsPerSecond, kTimerInputHz);
-}
+int64_t TickDue(uint64_t tick) { return CeilDivide(Wide(tick) * kTimerDivisor * kNanosecondsPerSecond, kTimerInputHz); }
 
 uint64_t TicksDueByRetrace(uint64_t retrace) {
   return retrace * kTimerInputHz / (uint64_t(kRetracesPerSecond) * kTimerDivisor);

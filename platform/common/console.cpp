@@ -24,6 +24,7 @@ constexpr const char* kControlGlyphs[32] = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
     "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
 };
+// clang-format off
 constexpr const char* kUpperGlyphs[129] = {
     "⌂", "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä",
     "Å", "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧",
@@ -35,6 +36,7 @@ constexpr const char* kUpperGlyphs[129] = {
     "∩", "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■",
     "\u00A0",
 };
+// clang-format on
 
 // The copy keeps growing (the capture's console log): without memory for it, the copy
 // ends and so does the run, with a line of its own.
@@ -59,7 +61,10 @@ void WriteAll(const char* text, size_t length) {
 // no surrogate, at most U+10FFFF), or 0 where none begins.
 size_t Utf8CharacterAt(const uint8_t* text, size_t left) {
   const uint8_t lead = text[0];
-  const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
   if (length == 0 || length > left) return 0;
   for (size_t i = 1; i < length; ++i) {
     if ((text[i] & 0xC0) != 0x80) return 0;

@@ -85,8 +85,8 @@ double LightBetween(const Beam& beam, double from, double to) {
   if (to <= from || beam.halfHeight <= 0) return 0;
   double light = 0;
   for (const double centre : {0.5, 1.5}) {
-    light += beam.halfHeight *
-             (Area(beam, (to - centre) / beam.halfHeight) - Area(beam, (from - centre) / beam.halfHeight));
+    light +=
+        beam.halfHeight * (Area(beam, (to - centre) / beam.halfHeight) - Area(beam, (from - centre) / beam.halfHeight));
   }
   return light;
 }
@@ -189,7 +189,8 @@ void CrtLook::PlanColumns() {
     const int64_t begin = int64_t(x) * kScreenWidth, end = begin + kScreenWidth;
     const int source = int(begin / width_);
     const int64_t edge = int64_t(source + 1) * width_;
-    const int weight = edge < end && source + 1 < kScreenWidth ? int(((end - edge) * 256 + kScreenWidth / 2) / kScreenWidth) : 0;
+    const int weight =
+        edge < end && source + 1 < kScreenWidth ? int(((end - edge) * 256 + kScreenWidth / 2) / kScreenWidth) : 0;
     if (weight > 0 && weight < 256) {
       mixedColumns_.push_back({x, uint16_t(source), uint16_t(x & 1)});
       mixWeights_.insert(mixWeights_.end(), 4, uint8_t(weight));
@@ -285,8 +286,8 @@ namespace {
 // A row over the edge between two source rows, at a column where their colours
 // differ: their light adds before it is encoded. `above` and `below` are the kind's
 // lights of each colour.
-void StraddlingPair(const ShownSums& shown, const uint64_t* above, const uint64_t* below,
-                           const PixelLayout& layout, uint32_t* pair) {
+void StraddlingPair(const ShownSums& shown, const uint64_t* above, const uint64_t* below, const PixelLayout& layout,
+                    uint32_t* pair) {
   const uint64_t light = *above + *below;
   const uint32_t r = uint32_t(light >> 32), g = uint32_t(light >> 16 & 0xFFFF), b = uint32_t(light & 0xFFFF);
   auto pack = [&](uint32_t red, uint32_t green, uint32_t blue) {

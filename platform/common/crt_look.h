@@ -44,7 +44,7 @@ struct PixelLayout {
   int redShift, greenShift, blueShift;
   uint32_t opaque;  // the alpha bits, all set
 };
-inline constexpr PixelLayout kArgb{16, 8, 0, 0xFF000000u};      // SDL's ARGB8888
+inline constexpr PixelLayout kArgb{16, 8, 0, 0xFF000000u};       // SDL's ARGB8888
 inline constexpr PixelLayout kRgbaBytes{0, 8, 16, 0xFF000000u};  // R, G, B, A in memory
 
 // The output rows [first, end) that were written; empty when first == end.
@@ -70,8 +70,7 @@ class CrtLook {
   // Draws the image (320x200 colour indices, 256 colours as 0x..RRGGBB words) into
   // `output`, `pitch` pixels a row. Only rows that changed since the last call are
   // written, unless `everything` (the output lost what it held).
-  DrawnRows Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,
-                 bool everything);
+  DrawnRows Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch, bool everything);
   // The source rows that the last Draw found changed: 0 to 200.
   int ChangedRows() const { return changedRows_; }
 
@@ -116,7 +115,7 @@ class CrtLook {
   std::vector<uint8_t> runPhase_;
   int longestRun_ = 0;
   std::vector<MixedColumn> mixedColumns_;
-  std::vector<uint8_t> mixWeights_;          // each mixed column's weight of the second, 4 times
+  std::vector<uint8_t> mixWeights_;        // each mixed column's weight of the second, 4 times
   std::vector<uint32_t> mixFrom_, mixTo_;  // the row being drawn, its mixed columns' pixels
   // The words of the table that each run and mixed column takes (Select): for the
   // source row `selectedRow_`, and for a row of its own pairs.
@@ -137,7 +136,7 @@ class CrtLook {
   // three components in 15-bit fixed point in one word.
   std::vector<uint32_t> pairs_;
   std::vector<uint64_t> colourAbove_, colourBelow_;
-  std::vector<uint32_t> rowOut_;  // the output row being drawn
+  std::vector<uint32_t> rowOut_;     // the output row being drawn
   std::vector<uint32_t> rowPixels_;  // a straddling row being drawn: each source pixel's pair
   std::array<uint32_t, 256> lastColours_{};
   std::vector<uint8_t> lastIndices_;

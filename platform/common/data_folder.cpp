@@ -37,9 +37,7 @@ std::string CurrentFolder() {
   return error ? std::string("an unknown folder") : TextOfPath(current);
 }
 
-bool IsDataFile(const char* name) {
-  return std::find(dataFiles.begin(), dataFiles.end(), name) != dataFiles.end();
-}
+bool IsDataFile(const char* name) { return std::find(dataFiles.begin(), dataFiles.end(), name) != dataFiles.end(); }
 
 // The folders searched for the data files, in order, without repeats:
 //   1. the current folder, where the DOS program read them;
@@ -100,9 +98,7 @@ std::string Joined(const std::vector<std::string>& folders) {
 
 void UseDataFiles(const char* const* names, int count) { dataFiles.assign(names, names + count); }
 
-void UseOnlyDataFolder(const std::string& folder) {
-  chosen = DataFolder{AbsolutePathText(folder), true};
-}
+void UseOnlyDataFolder(const std::string& folder) { chosen = DataFolder{AbsolutePathText(folder), true}; }
 
 std::string DataFilePath(const char* name) {
   if (!IsDataFile(name)) return name;
@@ -116,9 +112,7 @@ std::string DataFilePath(const char* name) {
   return std::string();
 }
 
-int OpenNamedFile(const char* name, const char** reason) {
-  return OpenRegularFile(DataFilePath(name).c_str(), reason);
-}
+int OpenNamedFile(const char* name, const char** reason) { return OpenRegularFile(DataFilePath(name).c_str(), reason); }
 
 std::string LookedForIn(const char* name) {
   if (!IsDataFile(name)) return CurrentFolder();

@@ -11,10 +11,12 @@ const char* OpenFailureReason(int error) {
   switch (error) {
     case ENOENT: return "not found";
     case ENOTDIR: return "not found (a part of its path is not a folder)";
-    case EACCES: case EPERM: return "permission denied";
+    case EACCES:
+    case EPERM: return "permission denied";
     case ELOOP: return "is a loop of symbolic links";
     case ENAMETOOLONG: return "its name is too long";
-    case EMFILE: case ENFILE: return "too many files are open";
+    case EMFILE:
+    case ENFILE: return "too many files are open";
     case ENOMEM: return "out of memory";
     default: return std::strerror(error);
   }

@@ -39,8 +39,7 @@ std::function<bool(const std::string&)> Stores(std::string* text) {
   };
 }
 
-CommandLineRead ReadCommandLine(const std::vector<CommandOption>& options, int argc,
-                                char** argv, std::string* error) {
+CommandLineRead ReadCommandLine(const std::vector<CommandOption>& options, int argc, char** argv, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const CommandOption* option = Find(options, argument);
@@ -60,8 +59,7 @@ CommandLineRead ReadCommandLine(const std::vector<CommandOption>& options, int a
     }
     const bool takesValue = !option->value.empty();
     if ((takesValue && value.empty()) || !option->take(value)) {
-      *error = option->name.empty() ? "unexpected argument: " + value
-                                    : "bad value for " + argument + ": " + value;
+      *error = option->name.empty() ? "unexpected argument: " + value : "bad value for " + argument + ": " + value;
       return CommandLineRead::kBad;
     }
     if (option->ends) return CommandLineRead::kEnded;

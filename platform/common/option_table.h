@@ -27,8 +27,7 @@ enum class CommandLineRead { kComplete, kEnded, kBad };
 // Reads argv[1] on by the table, in order. kEnded once an option that ends the reading
 // was taken; kBad with `error` saying what: "unknown option: X", "missing value for X",
 // "bad value for X: V". An empty value is always a bad one.
-CommandLineRead ReadCommandLine(const std::vector<CommandOption>& options, int argc,
-                                char** argv, std::string* error);
+CommandLineRead ReadCommandLine(const std::vector<CommandOption>& options, int argc, char** argv, std::string* error);
 
 // The table as the usage lists it: one entry a block, the names and the value on the
 // left ("  -h, --help", "  --data DIR"), the help lines in one column beside them.

@@ -31,10 +31,12 @@ int HueComponent(int step, int brightness) {
 // The adapter's colours after a mode set: the sixteen text colours, a grey ramp, and
 // hue wheels at falling brightness. Shown only until the program writes its own.
 void LoadDefaultColours() {
+  // clang-format off
   static constexpr uint8_t kTextColours[16][3] = {
       {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
       {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  // clang-format on
   for (int i = 0; i < 16; ++i) std::memcpy(&dac[i * 3], kTextColours[i], 3);
   for (int i = 16; i < 32; ++i) std::fill_n(&dac[i * 3], 3, uint8_t((i - 16) * 63 / 15));
   for (int i = 32; i < 256; ++i) {

@@ -23,14 +23,12 @@ uint8_t VideoMode();
 
 // Called at every retrace, after the ticks due by then have run, with the image then
 // shown: the 64,000 pixels of the screen and the 768 6-bit colour components.
-using RetraceListener =
-    std::function<void(uint64_t retrace, const uint8_t* screen, const uint8_t* dac)>;
+using RetraceListener = std::function<void(uint64_t retrace, const uint8_t* screen, const uint8_t* dac)>;
 void AddRetraceListener(RetraceListener listener);
 
 // Called with frame n, the image shown from retrace n to retrace n + 1, as soon as it
 // is final: when retrace n + 1 begins, or when the graphics end while it is shown.
-using FrameListener =
-    std::function<void(uint64_t frame, const uint8_t* screen, const uint8_t* dac)>;
+using FrameListener = std::function<void(uint64_t frame, const uint8_t* screen, const uint8_t* dac)>;
 void AddFrameListener(FrameListener listener);
 
 // Every piece of text the program writes on its console, also the escape codes.

@@ -42,9 +42,7 @@ uint64_t CurrentRetrace() { return retrace; }
 
 uint8_t VideoMode() { return CurrentVideoMode(); }
 
-void AddRetraceListener(RetraceListener listener) {
-  retraceListeners.push_back(std::move(listener));
-}
+void AddRetraceListener(RetraceListener listener) { retraceListeners.push_back(std::move(listener)); }
 
 void CopyConsoleTo(std::function<void(const char*, size_t)> copy) {
   consoleCopy = std::move(copy);
@@ -62,9 +60,7 @@ uint8_t ConsoleReadKey() {
   return uint8_t(consoleKeys[nextConsoleKey++]);
 }
 
-uint64_t BackendTicksDue() {
-  return timing::TicksDueByRetrace(retrace);
-}
+uint64_t BackendTicksDue() { return timing::TicksDueByRetrace(retrace); }
 
 void BackendWaitRetrace() {
   ++retrace;

@@ -89,16 +89,26 @@ int ReadTerminalKey() {
 
 uint8_t ScanCodeOfTildeKey(int number) {
   switch (number) {
-    case 1: case 7: return 0x47;  // Home
-    case 2: return 0x52;          // Insert
-    case 3: return 0x53;          // Delete
-    case 4: case 8: return 0x4F;  // End
-    case 5: return 0x49;          // Page Up
-    case 6: return 0x51;          // Page Down
-    case 11: case 12: case 13: case 14: case 15: return uint8_t(0x3B + number - 11);  // F1-F5
-    case 17: case 18: case 19: case 20: case 21: return uint8_t(0x40 + number - 17);  // F6-F10
-    case 23: return 0x85;  // F11
-    case 24: return 0x86;  // F12
+    case 1:
+    case 7: return 0x47;  // Home
+    case 2: return 0x52;  // Insert
+    case 3: return 0x53;  // Delete
+    case 4:
+    case 8: return 0x4F;  // End
+    case 5: return 0x49;  // Page Up
+    case 6: return 0x51;  // Page Down
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return uint8_t(0x3B + number - 11);  // F1-F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return uint8_t(0x40 + number - 17);  // F6-F10
+    case 23: return 0x85;                         // F11
+    case 24: return 0x86;                         // F12
     default: return 0;
   }
 }

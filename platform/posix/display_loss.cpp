@@ -36,8 +36,6 @@ void WatchForDisplayLoss() {
 
 bool DisplayLost() { return lost.load(); }
 
-std::string DisplayLossReason() {
-  return "lost the display: the X server at DISPLAY=" + displayName + " went away";
-}
+std::string DisplayLossReason() { return "lost the display: the X server at DISPLAY=" + displayName + " went away"; }
 
 }  // namespace realtime

@@ -25,7 +25,7 @@ const char* KindOfNonRegular(mode_t mode) {
 const char* OpenFailureReasonOf(const char* name, int error) {
   if (error != ENOENT) return OpenFailureReason(error);
   const int saved = errno;
-  struct stat link{};
+  struct stat link {};
   const bool dangling = ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode);
   errno = saved;
   return dangling ? "is a symbolic link to something that does not exist" : OpenFailureReason(error);
@@ -36,7 +36,7 @@ const char* OpenFailureReasonOf(const char* name, int error) {
 int OpenRegularFile(const char* name, const char** reason) {
   // Looked at before the open, so that no device and no FIFO is ever opened; looked at
   // again after it, in case the name was changed in between.
-  struct stat seen{};
+  struct stat seen {};
   if (::stat(name, &seen) != 0) {
     *reason = OpenFailureReasonOf(name, errno);
     return -1;

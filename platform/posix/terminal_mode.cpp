@@ -25,10 +25,12 @@ namespace realtime {
 
 namespace {
 
+// clang-format off
 constexpr int kEndingSignals[] = {
     SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
     SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,   SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
     SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSYS};
+// clang-format on
 constexpr int kNamedCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 // The named signals, then the real-time ones (their number is known only at run time).
 constexpr int kMostSignals = 65;
@@ -70,7 +72,7 @@ void RestoreAndEnd(int signal) {
 void Suspend(int);
 
 void SetSuspendAction(void (*action)(int)) {
-  struct sigaction suspend{};
+  struct sigaction suspend {};
   suspend.sa_handler = action;
   sigemptyset(&suspend.sa_mask);
   suspend.sa_flags = SA_RESTART;
@@ -100,9 +102,7 @@ void Continue(int) {
   errno = savedErrno;
 }
 
-int EndingSignal(int index) {
-  return index < kNamedCount ? kEndingSignals[index] : SIGRTMIN + (index - kNamedCount);
-}
+int EndingSignal(int index) { return index < kNamedCount ? kEndingSignals[index] : SIGRTMIN + (index - kNamedCount); }
 
 int EndingSignalCount() {
   const int count = kNamedCount + (SIGRTMAX - SIGRTMIN + 1);
@@ -110,7 +110,7 @@ int EndingSignalCount() {
 }
 
 void InstallHandlers() {
-  struct sigaction ending{};
+  struct sigaction ending {};
   ending.sa_handler = RestoreAndEnd;
   sigemptyset(&ending.sa_mask);
   ending.sa_flags = SA_RESETHAND | SA_NODEFER;
@@ -125,7 +125,7 @@ void InstallHandlers() {
   ::sigaction(SIGTSTP, nullptr, &previousSuspend);
   SetSuspendAction(Suspend);
 
-  struct sigaction resume{};
+  struct sigaction resume {};
   resume.sa_handler = Continue;
   sigemptyset(&resume.sa_mask);
   resume.sa_flags = SA_RESTART;

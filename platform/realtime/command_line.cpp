@@ -77,16 +77,14 @@ bool TakeCommandLine(int argc, char** argv, int* exitCode) {
       if (!problem.empty()) std::fprintf(stderr, "emberfog: %s\n", problem.c_str());
       return true;
     }
-    case CommandLineRead::kBad:
-    {
+    case CommandLineRead::kBad: {
       const std::string text = "emberfog: " + error + "\n" + Usage(options);
       WriteToStandardError(text.data(), text.size());
       KeepConsoleForAKey();
     }
       *exitCode = 2;
       return false;
-    case CommandLineRead::kEnded:
-      break;
+    case CommandLineRead::kEnded: break;
   }
   // The reading ended at the first of the two.
   if (help) std::fputs(Usage(options).c_str(), stdout);

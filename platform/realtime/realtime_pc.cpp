@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/common/own_console.h"
-#include "platform/common/machine.h"
-#include "platform/pc.h"
 #include "platform/common/clock.h"
+#include "platform/common/machine.h"
+#include "platform/common/own_console.h"
+#include "platform/pc.h"
 #include "platform/realtime/command_line.h"
 #include "platform/realtime/display_loss.h"
 #include "platform/realtime/key_to_close.h"
@@ -55,8 +55,7 @@ void BackendWaitRetrace() {
   timing::StartClock();
   // The next retrace strictly after now: a call at the very start of a retrace still
   // waits a whole period.
-  const int64_t target =
-      timing::RetraceStart(timing::RetraceAt(timing::ElapsedSinceStart()) + 1);
+  const int64_t target = timing::RetraceStart(timing::RetraceAt(timing::ElapsedSinceStart()) + 1);
   FollowClock(timing::ElapsedSinceStart());
   waitingForRetrace = true;
   for (;;) {

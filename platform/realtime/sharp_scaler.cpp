@@ -80,17 +80,16 @@ const uint32_t* SharpScaler::ScaledRow(int row) {
   const int width = shown_.width;
   for (int x = 0; x < width; ++x) out[x] = rowColours[sources[x]];
   for (const MixedColumn& mixed : mixedColumns_) {
-    out[mixed.column] =
-        Mix(rowColours[mixed.tap.source], rowColours[mixed.tap.source + 1u], mixed.tap.weight);
+    out[mixed.column] = Mix(rowColours[mixed.tap.source], rowColours[mixed.tap.source + 1u], mixed.tap.weight);
   }
   return out;
 }
 
-RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output,
-                          ptrdiff_t pitch, bool everything) {
+RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,
+                          bool everything) {
   if (shown_.width <= 0 || shown_.height <= 0) return {0, 0};
-  const bool allChanged = everything || !drawnBefore_ ||
-                          std::memcmp(colours, lastColours_.data(), 256 * sizeof(uint32_t)) != 0;
+  const bool allChanged =
+      everything || !drawnBefore_ || std::memcmp(colours, lastColours_.data(), 256 * sizeof(uint32_t)) != 0;
   changedRows_ = 0;
   for (int row = 0; row < kScreenHeight; ++row) {
     const size_t at = size_t(row) * kScreenWidth;

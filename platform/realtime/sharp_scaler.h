@@ -43,8 +43,7 @@ class SharpScaler {
   // Draws the image (320x200 colour indices, 256 colours as 32-bit words) into
   // `output`, `pitch` pixels a row. Only rows that changed since the last call are
   // written, unless `everything` (the output lost what it held).
-  RowSpan Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,
-               bool everything);
+  RowSpan Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch, bool everything);
   // The source rows that the last Draw found changed: 0 to 200.
   int ChangedRows() const { return changedRows_; }
 

@@ -21,8 +21,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -126,8 +126,7 @@ bool HandleEvents(Presentation& presentation) {
         const bool pressed = event.type == SDL_KEYDOWN;
         const SDL_Scancode key = event.key.keysym.scancode;
         if (pressed && !event.key.repeat &&
-            (key == SDL_SCANCODE_F11 ||
-             (key == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+            (key == SDL_SCANCODE_F11 || (key == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
           ToggleFullscreen(presentation.window);
           presentation.settings.fullscreen = (SDL_GetWindowFlags(presentation.window) & SDL_WINDOW_FULLSCREEN) != 0;
           Remember(presentation);
@@ -143,9 +142,7 @@ bool HandleEvents(Presentation& presentation) {
         QueueKeyBytes(SetOneBytes(key, pressed));
         break;
       }
-      case SDL_QUIT:
-        RequestClose();
-        break;
+      case SDL_QUIT: RequestClose(); break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
         redraw = true;  // resized, exposed, moved to another monitor...
@@ -154,11 +151,8 @@ bool HandleEvents(Presentation& presentation) {
         presentation.drawing.DropTextures();
         redraw = true;
         break;
-      case SDL_RENDER_TARGETS_RESET:
-        redraw = true;
-        break;
-      default:
-        break;
+      case SDL_RENDER_TARGETS_RESET: redraw = true; break;
+      default: break;
     }
   }
   return redraw;
@@ -187,8 +181,7 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!DriverShowsWindows(driver)) {
-    *error = NoDisplayReason(std::string("SDL found only its ") + (driver != nullptr ? driver : "no") +
-                             " driver");
+    *error = NoDisplayReason(std::string("SDL found only its ") + (driver != nullptr ? driver : "no") + " driver");
     return false;
   }
   if (std::strcmp(driver, "x11") == 0) WatchForDisplayLoss();
@@ -196,12 +189,12 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   Size size = DefaultWindowSize(0, 0);
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) size = DefaultWindowSize(desktop.w, desktop.h);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    size.width, size.height, flags | WindowDrawing::WindowFlags());
+  presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                         size.height, flags | WindowDrawing::WindowFlags());
   if (presentation.window == nullptr) {
     // No OpenGL at all: a plain window, drawn on the CPU.
-    presentation.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      size.width, size.height, flags);
+    presentation.window =
+        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   }
   if (presentation.window == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
@@ -271,7 +264,7 @@ void RunPresenter(WindowSettings settings) {
   OpenPresentLog();
 
   Present(presentation, true, true);  // black until the first image comes
-  uint64_t repeatRetrace = 0;  // a later retrace whose image, unchanged, waits to be put up again
+  uint64_t repeatRetrace = 0;         // a later retrace whose image, unchanged, waits to be put up again
   std::chrono::steady_clock::time_point repeatAt;
   for (;;) {
     bool newImage = false;
@@ -308,7 +301,8 @@ void RunPresenter(WindowSettings settings) {
     } else if (imageChanged || windowChanged) {
       if (Present(presentation, imageChanged, windowChanged) && imageChanged &&
           presentation.drawing.RedrawnRows() >= kBroadChangeRows) {
-        RecordPresentDelay(std::max<int64_t>(0, timing::ElapsedSinceStart() - timing::RetraceStart(presentation.shown->retrace)));
+        RecordPresentDelay(
+            std::max<int64_t>(0, timing::ElapsedSinceStart() - timing::RetraceStart(presentation.shown->retrace)));
       }
     }
   }

@@ -14,8 +14,8 @@ constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
 // OpenGL drawn by the CPU: Mesa's llvmpipe and softpipe, its old swrast ("Software
 // Rasterizer"), Google's SwiftShader, and Zink on lavapipe.
-constexpr const char* kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "software rasterizer",
-                                                "swiftshader", "lavapipe"};
+constexpr const char* kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "software rasterizer", "swiftshader",
+                                                "lavapipe"};
 
 std::string Lowercase(const char* text) {
   std::string lower = text != nullptr ? text : "";
@@ -43,9 +43,7 @@ bool DrawsOnGpu(SDL_Renderer* renderer) {
 
 }  // namespace
 
-Uint32 WindowDrawing::WindowFlags() {
-  return ScaleChoice() == "cpu" ? 0 : SDL_WINDOW_OPENGL;
-}
+Uint32 WindowDrawing::WindowFlags() { return ScaleChoice() == "cpu" ? 0 : SDL_WINDOW_OPENGL; }
 
 bool WindowDrawing::Open(SDL_Window* window, std::string* error) {
   window_ = window;
@@ -117,17 +115,12 @@ void WindowDrawing::SetLook(Look look) {
 
 std::string WindowDrawing::Way() const {
   SDL_RendererInfo info{};
-  const std::string renderer =
-      renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+  const std::string renderer = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
   switch (way_) {
-    case Ways::Renderer:
-      return "renderer " + renderer;
-    case Ways::CpuIntoWindow:
-      return "cpu into the window";
-    case Ways::CpuThroughTexture:
-      return "cpu through renderer " + renderer;
-    case Ways::None:
-      break;
+    case Ways::Renderer: return "renderer " + renderer;
+    case Ways::CpuIntoWindow: return "cpu into the window";
+    case Ways::CpuThroughTexture: return "cpu through renderer " + renderer;
+    case Ways::None: break;
   }
   return "";
 }
@@ -142,12 +135,9 @@ bool WindowDrawing::Present(const Image& image, bool imageChanged, bool windowCh
       if (CrtShown({shown.width, shown.height})) return PresentThroughTexture(image, windowChanged);
       return PresentWithRenderer(image, imageChanged || windowChanged);
     }
-    case Ways::CpuIntoWindow:
-      return PresentIntoWindow(image, windowChanged);
-    case Ways::CpuThroughTexture:
-      return PresentThroughTexture(image, windowChanged);
-    case Ways::None:
-      break;
+    case Ways::CpuIntoWindow: return PresentIntoWindow(image, windowChanged);
+    case Ways::CpuThroughTexture: return PresentThroughTexture(image, windowChanged);
+    case Ways::None: break;
   }
   return false;
 }
@@ -164,8 +154,8 @@ bool WindowDrawing::PresentWithRenderer(const Image& image, bool redraw) {
   const Rect shown = RendererShownRect();
   if (shown.width <= 0 || shown.height <= 0) return false;
   if (image_ == nullptr) {
-    image_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
+    image_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                               kScreenHeight);
     if (image_ == nullptr) return false;
     SDL_SetTextureScaleMode(image_, SDL_ScaleModeNearest);
     redraw = true;
@@ -173,8 +163,8 @@ bool WindowDrawing::PresentWithRenderer(const Image& image, bool redraw) {
   const Size preScaledSize = PreScaledSize(shown.width, shown.height, largestTexture_);
   if (preScaled_ == nullptr || !(preScaledSize_ == preScaledSize)) {
     if (preScaled_ != nullptr) SDL_DestroyTexture(preScaled_);
-    preScaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   preScaledSize.width, preScaledSize.height);
+    preScaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, preScaledSize.width,
+                                   preScaledSize.height);
     if (preScaled_ == nullptr) return false;
     SDL_SetTextureScaleMode(preScaled_, SDL_ScaleModeLinear);
     preScaledSize_ = preScaledSize;
@@ -266,8 +256,8 @@ bool WindowDrawing::PresentThroughTexture(const Image& image, bool windowChanged
     scaled_ = nullptr;
   }
   if (scaled_ == nullptr) {
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                shown.width, shown.height);
+    scaled_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
     if (scaled_ == nullptr) return false;
     SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
     scaledSize_ = size;

@@ -22,7 +22,7 @@ namespace realtime {
 struct Image {
   std::array<uint8_t, kScreenBytes> pixels{};
   std::array<uint32_t, 256> colours{};  // ARGB8888
-  uint64_t retrace = 0;                  // the retrace it was finished at
+  uint64_t retrace = 0;                 // the retrace it was finished at
 };
 
 class WindowDrawing {
@@ -74,25 +74,25 @@ class WindowDrawing {
   bool CrtShown(Size shown) const { return look_ == Look::kCrt && crt::Fits(shown.height); }
   // Draws the image at the shown size into `output` in the look, sharp or CRT; the
   // output rows written.
-  RowSpan DrawScaled(const Image& image, Size shown, const SDL_PixelFormat* format, uint32_t* output,
-                     ptrdiff_t pitch, bool everything);
+  RowSpan DrawScaled(const Image& image, Size shown, const SDL_PixelFormat* format, uint32_t* output, ptrdiff_t pitch,
+                     bool everything);
 
   Ways way_ = Ways::None;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   int largestTexture_ = 0;
-  SDL_Texture* image_ = nullptr;       // renderer: 320x200
-  SDL_Texture* preScaled_ = nullptr;   // renderer: whole multiples of 320x200
+  SDL_Texture* image_ = nullptr;      // renderer: 320x200
+  SDL_Texture* preScaled_ = nullptr;  // renderer: whole multiples of 320x200
   Size preScaledSize_{0, 0};
   std::array<uint32_t, kScreenBytes> argb_{};
-  SDL_Texture* scaled_ = nullptr;      // CPU through a texture: the shown size
+  SDL_Texture* scaled_ = nullptr;  // CPU through a texture: the shown size
   Size scaledSize_{0, 0};
   std::vector<uint32_t> scaledPixels_;
   std::unique_ptr<SharpScaler> scaler_;
   Look look_ = Look::kSharp;
   bool lookChanged_ = false;
   std::unique_ptr<crt::CrtLook> crt_;
-  uint32_t crtFormat_ = 0;  // the SDL pixel format crt_ packs for
+  uint32_t crtFormat_ = 0;              // the SDL pixel format crt_ packs for
   SDL_Surface* lastSurface_ = nullptr;  // CPU into the window: a new surface holds nothing
   std::array<uint32_t, 256> mappedColours_{};
   int redrawnRows_ = 0;

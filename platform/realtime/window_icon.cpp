@@ -9,9 +9,9 @@
 namespace realtime {
 
 void ShowWindowIcon(SDL_Window* window) {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(kWindowIconRgb), kWindowIconSize, kWindowIconSize, 24,
-      kWindowIconSize * 3, SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIconRgb), kWindowIconSize, kWindowIconSize, 24,
+                                         kWindowIconSize * 3, SDL_PIXELFORMAT_RGB24);
   if (icon == nullptr) return;  // a window without its icon is still the window
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);

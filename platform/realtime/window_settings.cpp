@@ -45,8 +45,8 @@ std::optional<WindowSettings> ParseWindowSettings(const std::string& text, std::
 }
 
 std::string WindowSettingsText(const WindowSettings& settings) {
-  return std::string("# The Emberfog window as it was left: F10 switches the look, F11 fullscreen.\n") +
-         "look " + LookName(settings.look) + "\nfullscreen " + (settings.fullscreen ? "yes" : "no") + "\n";
+  return std::string("# The Emberfog window as it was left: F10 switches the look, F11 fullscreen.\n") + "look " +
+         LookName(settings.look) + "\nfullscreen " + (settings.fullscreen ? "yes" : "no") + "\n";
 }
 
 WindowSettings ReadWindowSettings(const std::filesystem::path& path, std::string* problem) {
@@ -90,9 +90,8 @@ bool WriteWindowSettings(const std::filesystem::path& path, const WindowSettings
   return true;
 }
 
-WindowSettings StartingWindowSettings(std::optional<Look> lookAsked, bool fullscreenAsked,
-                                      const char* environmentLook, const WindowSettings& remembered,
-                                      std::string* problem) {
+WindowSettings StartingWindowSettings(std::optional<Look> lookAsked, bool fullscreenAsked, const char* environmentLook,
+                                      const WindowSettings& remembered, std::string* problem) {
   problem->clear();
   WindowSettings settings = remembered;
   settings.fullscreen = fullscreenAsked || remembered.fullscreen;

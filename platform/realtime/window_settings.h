@@ -37,8 +37,7 @@ bool WriteWindowSettings(const std::filesystem::path& path, const WindowSettings
 // How the window starts: the look of --look, else of EMBERFOG_LOOK (`environmentLook`,
 // null when unset), else the remembered one; full screen with --fullscreen or as
 // remembered. An EMBERFOG_LOOK that names no look is ignored, with `problem`.
-WindowSettings StartingWindowSettings(std::optional<Look> lookAsked, bool fullscreenAsked,
-                                      const char* environmentLook, const WindowSettings& remembered,
-                                      std::string* problem);
+WindowSettings StartingWindowSettings(std::optional<Look> lookAsked, bool fullscreenAsked, const char* environmentLook,
+                                      const WindowSettings& remembered, std::string* problem);
 
 }  // namespace realtime

@@ -17,11 +17,11 @@
 
 #include "platform/command_line.h"
 #include "platform/common/byte_hash.h"
+#include "platform/common/clock.h"
 #include "platform/common/crt_look.h"
 #include "platform/common/frame_image.h"
 #include "platform/common/machine.h"
 #include "platform/pc.h"
-#include "platform/common/clock.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
 
@@ -46,9 +46,7 @@ std::array<uint8_t, kScreenBytes * 4> rgba;
 bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
 
-uint64_t RetraceNow() {
-  return Exact() ? exactRetrace : timing::RetraceAt(timing::ElapsedSinceStart());
-}
+uint64_t RetraceNow() { return Exact() ? exactRetrace : timing::RetraceAt(timing::ElapsedSinceStart()); }
 
 uint64_t TicksNow() {
   if (Exact()) return timing::TicksDueByRetrace(exactRetrace);

@@ -27,8 +27,8 @@ uint8_t ConsoleReadKey() {
   uint8_t character = 0, scanCode = 0;
   // The console stays raw from the first read to the end of the program: keys typed
   // between two questions wait unechoed for the next read.
-  const bool read = realtime::EnterRawMode() ? console_input::ReadKey(&character, &scanCode)
-                                             : console_input::ReadByte(&character);
+  const bool read =
+      realtime::EnterRawMode() ? console_input::ReadKey(&character, &scanCode) : console_input::ReadByte(&character);
   if (!read) {
     inputEnded = true;  // and stays so: every read from now on is 0
     return 0;

@@ -10,6 +10,8 @@ bool DisplayNamed() { return true; }
 
 bool DriverShowsWindows(const char* driver) { return driver != nullptr && std::strcmp(driver, "windows") == 0; }
 
-std::string NoDisplayReason(const std::string& sdlSays) { return "no display: no desktop to open a window on (" + sdlSays + ")"; }
+std::string NoDisplayReason(const std::string& sdlSays) {
+  return "no display: no desktop to open a window on (" + sdlSays + ")";
+}
 
 }  // namespace realtime

@@ -20,8 +20,7 @@ int64_t MonotonicNow() {
 }
 
 HANDLE MakeTimer() {
-  const HANDLE precise =
-      CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
+  const HANDLE precise = CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
   return precise != nullptr ? precise : CreateWaitableTimerW(nullptr, TRUE, nullptr);
 }
 

@@ -26,7 +26,7 @@ const char* KindOfNonRegular(unsigned mode) {
 
 int OpenRegularFile(const char* name, const char** reason) {
   const std::wstring wide = Widened(name, std::strlen(name));
-  struct _stat64 seen{};
+  struct _stat64 seen {};
   if (wide.empty() || _wstat64(wide.c_str(), &seen) != 0) {
     if (wide.empty()) errno = ENOENT;
     *reason = OpenFailureReason(errno);

@@ -2,9 +2,9 @@
 // page would garble UTF-8), anything else (a pipe, a file) takes the bytes as they are.
 #include "platform/common/standard_streams.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <string>
 

@@ -17,8 +17,8 @@ offline::AudioSink audioSink;
 bool outputOpen = false;
 bool listening = false;  // the retrace listener, added once
 offline::AudioFormat format{};
-uint64_t framesOut = 0;      // output frames handed to the sink
-uint64_t moduleStart = 0;    // the output frame at which the playing module began
+uint64_t framesOut = 0;    // output frames handed to the sink
+uint64_t moduleStart = 0;  // the output frame at which the playing module began
 PacedPlayback playback;
 std::vector<uint8_t> bytes;
 

@@ -151,8 +151,10 @@ class PulseOutput final : public AudioOutput {
     while (ready) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
       if (state == PA_STREAM_READY) break;
-      if (!PA_STREAM_IS_GOOD(state)) ready = false;
-      else connection_.Wait();
+      if (!PA_STREAM_IS_GOOD(state))
+        ready = false;
+      else
+        connection_.Wait();
     }
     connection_.Unlock();
     return ready;
@@ -249,8 +251,8 @@ class PulseOutput final : public AudioOutput {
       const uint64_t since = UsecFor(timing->since_underrun);
       unplayedUs = unplayedUs > since ? unplayedUs - since : 0;
     }
-    const int64_t frame = std::max<int64_t>(0, timing->read_index) / int64_t(frameBytes_) -
-                          int64_t(unplayedUs * rate_ / 1000000u);
+    const int64_t frame =
+        std::max<int64_t>(0, timing->read_index) / int64_t(frameBytes_) - int64_t(unplayedUs * rate_ / 1000000u);
     clock_->Publish(HeardAnchor{now - ageNs, frame, framesWritten_, playing});
   }
 
@@ -286,8 +288,10 @@ bool ServerOutputAvailable() {
 std::string SilentServerLine() {
   if (silentServer.empty()) return {};
   char line[600];
-  std::snprintf(line, sizeof line, "emberfog: gave up on the sound server %s: it took the connection but did not "
-                "answer in %.1f s", silentServer.c_str(), double(kAnswerPatienceUs) / 1e6);
+  std::snprintf(line, sizeof line,
+                "emberfog: gave up on the sound server %s: it took the connection but did not "
+                "answer in %.1f s",
+                silentServer.c_str(), double(kAnswerPatienceUs) / 1e6);
   return line;
 }
 

@@ -23,8 +23,8 @@ void AnswerLog::Close() {
   if (file == nullptr) return;  // a measurement aid: without the file, no log
   for (const Answer& answer : answers_) {
     std::fprintf(file, "%lld %lld %lld %u %u\n", static_cast<long long>(answer.askedNs),
-                 static_cast<long long>(answer.forNs),
-                 static_cast<long long>(answer.frame), unsigned(answer.position), unsigned(answer.row));
+                 static_cast<long long>(answer.forNs), static_cast<long long>(answer.frame), unsigned(answer.position),
+                 unsigned(answer.row));
   }
   std::fclose(file);
   answers_.clear();

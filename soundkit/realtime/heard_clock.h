@@ -12,9 +12,9 @@
 #include <cstdint>
 
 struct HeardAnchor {
-  int64_t timeNs;      // steady clock
-  int64_t frame;       // output frame heard at timeNs; below 0 while none is heard yet
-  uint64_t handedEnd;  // output frames handed to the output so far
+  int64_t timeNs;       // steady clock
+  int64_t frame;        // output frame heard at timeNs; below 0 while none is heard yet
+  uint64_t handedEnd;   // output frames handed to the output so far
   bool running = true;  // false while the output waits for sound (starting, or run dry)
 };
 
@@ -35,7 +35,7 @@ class HeardClock {
   bool Read(HeardAnchor* anchor) const;
 
   uint32_t rate_ = 44100;
-  uint64_t lastHeard_ = 0;  // main flow only
+  uint64_t lastHeard_ = 0;             // main flow only
   std::atomic<uint64_t> sequence_{0};  // odd while the output thread writes
   std::atomic<int64_t> timeNs_{0};
   std::atomic<int64_t> frame_{0};

@@ -37,7 +37,7 @@ AnswerLog answerLog;
 
 // Shared with the output thread. `playing` changes only under the output's lock.
 ModulePlayer* playing = nullptr;
-bool playingStarted = false;  // whether the playing module's first frame is rendered
+bool playingStarted = false;                // whether the playing module's first frame is rendered
 std::atomic<uint64_t> moduleStartFrame{0};  // the output frame of that first frame
 RowLog rowLog;
 HeardClock heardClock;
@@ -158,8 +158,8 @@ SongPosition HeardRow() {
   // Before the module's first frame is heard, the song stands at its start.
   if (!heardClock.HeardAt(at, &heard)) return SongPosition{0, 0};
   rowLog.NewestAtOrBefore(heard, &row);
-  answerLog.Record(now, at, int64_t(heard) - int64_t(moduleStartFrame.load(std::memory_order_relaxed)),
-                   row.position, row.row);
+  answerLog.Record(now, at, int64_t(heard) - int64_t(moduleStartFrame.load(std::memory_order_relaxed)), row.position,
+                   row.row);
   return SongPosition{row.position, row.row};
 }
 

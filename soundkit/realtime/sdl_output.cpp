@@ -76,8 +76,7 @@ class SdlOutput final : public AudioOutput {
     // At the hand-over the device was starting the oldest of the frames it still held.
     // The anchor goes out after the fill's rows, so no reader sees a frame whose row
     // is missing.
-    clock_->Publish(HeardAnchor{asked, int64_t(framesHanded_) - int64_t(queuedFrames_),
-                                framesHanded_ + frames});
+    clock_->Publish(HeardAnchor{asked, int64_t(framesHanded_) - int64_t(queuedFrames_), framesHanded_ + frames});
     framesHanded_ += frames;
   }
 

@@ -20,8 +20,8 @@ uint64_t SilentClock::FrameAt(int64_t atNs) {
     // Whole seconds apart from the rest, so that days of nanoseconds times the rate
     // cannot overflow.
     const uint64_t elapsed = uint64_t(atNs - startNs_);
-    const uint64_t frames = elapsed / kNanosecondsPerSecond * rate_ +
-                            elapsed % kNanosecondsPerSecond * rate_ / kNanosecondsPerSecond;
+    const uint64_t frames =
+        elapsed / kNanosecondsPerSecond * rate_ + elapsed % kNanosecondsPerSecond * rate_ / kNanosecondsPerSecond;
     lastFrame_ = std::max(lastFrame_, startFrame_ + frames);
   }
   return lastFrame_;

@@ -32,7 +32,7 @@ OutputRequest output{};
 RenderSettings render{};
 ModulePlayer* playing = nullptr;
 RowLog rowLog;
-uint64_t framesHanded = 0;  // output frames handed to the page since the output opened
+uint64_t framesHanded = 0;      // output frames handed to the page since the output opened
 uint64_t moduleStartFrame = 0;  // the output frame at which the playing module began
 std::vector<float> mix;
 std::vector<uint8_t> converted;

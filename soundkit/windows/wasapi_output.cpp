@@ -2,9 +2,9 @@
 // thread of its own whenever the engine signals room. The heard clock is anchored on
 // IAudioClock's device position, the frame the engine says is being played, taken
 // with the performance counter's moment of it.
+#include <windows.h>
 #include <audioclient.h>
 #include <mmdeviceapi.h>
-#include <windows.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -196,10 +196,10 @@ bool ServerOutputAvailable() {
     Released<IMMDevice> device;
     Released<IAudioClient> client;
     WAVEFORMATEX* mix = nullptr;
-    available = com.started && DefaultDevice(&device) &&
-                SUCCEEDED(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr,
-                                           reinterpret_cast<void**>(&client))) &&
-                SUCCEEDED(client->GetMixFormat(&mix));
+    available =
+        com.started && DefaultDevice(&device) &&
+        SUCCEEDED(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client))) &&
+        SUCCEEDED(client->GetMixFormat(&mix));
     CoTaskMemFree(mix);
   }).join();
   return available;

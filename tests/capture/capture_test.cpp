@@ -125,9 +125,8 @@ std::string PngPixels(const std::string& png, uint32_t width, uint32_t height) {
 class CaptureRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("emberfog-capture-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() / ("emberfog-capture-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     FreshData();
   }
 
@@ -135,8 +134,7 @@ class CaptureRun : public ::testing::Test {
   void FreshData() const {
     fs::create_directories(folder / "data");
     for (const char* name : {"emberfog.dat", "emberfog.s3m"}) {
-      fs::copy_file(fs::path(EMBERFOG_RUN_DIR) / name, folder / "data" / name,
-                    fs::copy_options::overwrite_existing);
+      fs::copy_file(fs::path(EMBERFOG_RUN_DIR) / name, folder / "data" / name, fs::copy_options::overwrite_existing);
     }
   }
   void TearDown() override { fs::remove_all(folder); }
@@ -283,8 +281,7 @@ TEST_F(CaptureRun, TheWholeIntroKeepsToTheMusicFromTheDialogToTheFarewell) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.output, ReadFile(folder / "console.txt"));
   EXPECT_NE(run.output.find("Option: 4\n"), std::string::npos);
-  EXPECT_NE(run.output.find("Testing free memory...OK\n" + std::string(kFarewell)), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("Testing free memory...OK\n" + std::string(kFarewell)), std::string::npos) << run.output;
   EXPECT_TRUE(run.output.ends_with(kFarewell));
 
   const std::vector<Frame> frames = Frames(folder / "hashes.txt");
@@ -294,8 +291,7 @@ TEST_F(CaptureRun, TheWholeIntroKeepsToTheMusicFromTheDialogToTheFarewell) {
   // Each frame's music position is the row heard when it began, exactly.
   EXPECT_EQ(frames.front().retrace, 0u);
   for (const Frame& f : frames) {
-    ASSERT_EQ((std::pair<int, int>{f.position, f.row}), HeardAt(timeline, f.retrace))
-        << "retrace " << f.retrace;
+    ASSERT_EQ((std::pair<int, int>{f.position, f.row}), HeardAt(timeline, f.retrace)) << "retrace " << f.retrace;
   }
 
   // The scenes, found by what the screen and the colour table show.
@@ -374,8 +370,8 @@ TEST_F(CaptureRun, FramesInTheCrtLookMatchTheirPinnedHashes) {
   }
   ASSERT_EQ(pinned.size(), 2u);
   for (const auto& [size, frames] : pinned) {
-    std::vector<std::string> args = {"--look", "crt", "--png-size", size, "--stop-frame",
-                                     std::to_string(frames.rbegin()->first)};
+    std::vector<std::string> args = {"--look", "crt",          "--png-size",
+                                     size,     "--stop-frame", std::to_string(frames.rbegin()->first)};
     for (const auto& [frame, hash] : frames) {
       args.insert(args.end(), {"--frame", std::to_string(frame) + "=" + size + "-" + std::to_string(frame) + ".png"});
     }
@@ -386,8 +382,9 @@ TEST_F(CaptureRun, FramesInTheCrtLookMatchTheirPinnedHashes) {
           PngPixels(ReadFile(folder / (size + "-" + std::to_string(frame) + ".png")), width, height);
       ASSERT_EQ(pixels.size(), size_t(width) * height * 3) << "frame " << frame << " at " << size;
       char hex[17];
-      std::snprintf(hex, sizeof hex, "%016llx",
-                    static_cast<unsigned long long>(HashBytes(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size())));
+      std::snprintf(
+          hex, sizeof hex, "%016llx",
+          static_cast<unsigned long long>(HashBytes(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size())));
       EXPECT_EQ(hex, hash) << "frame " << frame << " at " << size;
     }
   }
@@ -422,6 +419,7 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
     int exitCode;
     std::string ending;  // the end of the console text
   };
+  // clang-format off
   const Case cases[] = {
       {"missing pictures", [](const fs::path& d) { fs::remove(d / "emberfog.dat"); }, 1,
        "Testing free memory...OK\nemberfog.dat (looked for in " + (folder / "data").string() + "): not found\n"},
@@ -441,6 +439,7 @@ TEST_F(CaptureRun, BrokenDataFilesEndTheRunAsTheyShould) {
        [](const fs::path& d) { std::ofstream(d / "emberfog.s3m", std::ios::trunc) << "not a module"; },
        1, "MIDAS Error: Invalid module file\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     FreshData();
     c.spoil(folder / "data");
@@ -456,12 +455,14 @@ TEST_F(CaptureRun, AVideoIs1280By960AtSeventyFramesASecondWithTheMusic) {
   // Two seconds of the fade, encoded and probed by ffmpeg's own tools.
   ASSERT_EQ(RunCapture({"--video", "fade.mp4", "--stop-frame", "139"}).exitCode, 0);
   const std::string probe = folder / "probe.txt";
-  const std::string command = "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames "
-                              "-of compact " + (folder / "fade.mp4").string() + " > " + probe;
+  const std::string command =
+      "ffprobe -v error -show_entries stream=codec_type,width,height,r_frame_rate,nb_frames "
+      "-of compact " +
+      (folder / "fade.mp4").string() + " > " + probe;
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string streams = ReadFile(probe);
-  EXPECT_NE(streams.find("codec_type=video|width=1280|height=960|r_frame_rate=70/1|nb_frames=140"),
-            std::string::npos) << streams;
+  EXPECT_NE(streams.find("codec_type=video|width=1280|height=960|r_frame_rate=70/1|nb_frames=140"), std::string::npos)
+      << streams;
   EXPECT_NE(streams.find("codec_type=audio"), std::string::npos) << streams;
   fs::remove(probe);
   EXPECT_EQ(Leftovers(), (std::set<std::string>{"fade.mp4", "fade.mp4.music.wav", "fade.mp4.pictures.mkv"}))
@@ -470,8 +471,10 @@ TEST_F(CaptureRun, AVideoIs1280By960AtSeventyFramesASecondWithTheMusic) {
 }
 
 TEST_F(CaptureRun, PngPicturesTakeTheSizeAsked) {
-  ASSERT_EQ(RunCapture({"--png-size", "960x720", "--frame", "10=big.png", "--frame", "10=again.png",
-                        "--png-dir", "frames", "--stop-frame", "10"}).exitCode, 0);
+  ASSERT_EQ(RunCapture({"--png-size", "960x720", "--frame", "10=big.png", "--frame", "10=again.png", "--png-dir",
+                        "frames", "--stop-frame", "10"})
+                .exitCode,
+            0);
   for (const fs::path& png : {folder / "big.png", folder / "again.png", folder / "frames/frame-000010.png"}) {
     const std::string header = ReadFile(png).substr(0, 24);
     ASSERT_EQ(header.size(), 24u) << png;
@@ -519,6 +522,7 @@ TEST_F(CaptureRun, AnFfmpegThatStopsReadingOrNeverEndsIsGivenUpOnWithItsLogKept)
     std::vector<std::string> args;
     std::string line;
   };
+  // clang-format off
   const Case cases[] = {
       {"one that never reads", "exec sleep 600", {}, "ffmpeg took no frame for 5 s and was stopped"},
       {"one that reads a few frames, then sleeps", "head -c 2000000 >/dev/null; exec sleep 600", {},
@@ -526,6 +530,7 @@ TEST_F(CaptureRun, AnFfmpegThatStopsReadingOrNeverEndsIsGivenUpOnWithItsLogKept)
       {"one that never ends", "cat >/dev/null; exec sleep 600", {"--max-time", "3"},
        "ffmpeg did not end within 3 s (--max-time) and was stopped while encoding the frames"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::create_directories(folder / "stuck");
@@ -555,8 +560,8 @@ TEST_F(CaptureRun, ASignalLeavesAWholeWavAndTheConsoleLog) {
   const pid_t pid = StartTool({"--wav", "music.wav", "--log", "console.txt", "--max-time", "3600"});
   ASSERT_GT(pid, 0);
   // Far into the music: many pieces written, the header's sizes still the first ones.
-  for (int wait = 0; wait < 6000 && !(fs::exists(folder / "music.wav") && fs::file_size(folder / "music.wav") > (1 << 20));
-       ++wait) {
+  for (int wait = 0;
+       wait < 6000 && !(fs::exists(folder / "music.wav") && fs::file_size(folder / "music.wav") > (1 << 20)); ++wait) {
     ::usleep(10000);
   }
   ::kill(pid, SIGINT);
@@ -595,7 +600,8 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
   constexpr int kUsage = 2, kFailure = 1, kNotZero = -2;
   // A stand-in for ffmpeg that gives up at once, listing the descriptors it was given.
   fs::create_directories(folder / "fake");
-  std::ofstream(folder / "fake" / "ffmpeg") << "#!/bin/sh\necho fake ffmpeg gives up >&2\nls -l /proc/$$/fd >&2\nexit 3\n";
+  std::ofstream(folder / "fake" / "ffmpeg")
+      << "#!/bin/sh\necho fake ffmpeg gives up >&2\nls -l /proc/$$/fd >&2\nexit 3\n";
   fs::permissions(folder / "fake" / "ffmpeg", fs::perms::owner_all);
   // What the user had before: none of it may change.
   std::ofstream(folder / "kept.wav") << "precious";
@@ -603,8 +609,8 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
   std::ofstream(folder / "frames" / "frame-000007.png") << "precious";
   fs::create_directory_symlink("loop", folder / "loop");
   fs::create_directories(folder / "read-only");
-  fs::permissions(folder / "read-only", fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
-                                           ~fs::perms::others_write);
+  fs::permissions(folder / "read-only",
+                  fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write & ~fs::perms::others_write);
   // A module that is no module: the intro cannot start its music.
   fs::create_directories(folder / "bad-data");
   fs::copy_file(folder / "data" / "emberfog.dat", folder / "bad-data" / "emberfog.dat");
@@ -618,6 +624,7 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
     std::string line;  // a part of the one line on standard error
   };
   const std::string fake = (folder / "fake").string() + ":" + std::getenv("PATH");
+  // clang-format off
   const Case cases[] = {
       {"a rate other than 70 or 60", {"--fps", "50"}, Plainly(), kUsage, "bad value for --fps: 50"},
       {"a size not 4:3", {"--size", "1280x720"}, Plainly(), kUsage, "bad value for --size"},
@@ -665,6 +672,7 @@ TEST_F(CaptureRun, EveryBadCommandLineAndEveryOutputFailureEndsWithOneLine) {
        "frame 100 was never shown (the run ended at frame 11)"},
       {"a broken module under a WAV", {"--data", (folder / "bad-data").string(), "--wav", "music.wav"}, Plainly(), kNotZero, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     if (c.setting.boundByPermissions && ::geteuid() == 0 && !fs::exists(kSetpriv)) continue;
     if (c.setting.fileSizeLimit != 0 && !fs::exists(kPrlimit)) continue;

@@ -30,16 +30,14 @@ uint16_t Word(const std::vector<uint8_t>& bytes, size_t offset) {
 
 class DataFile : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_EQ(File().size(), kDataFileLength) << EMBERFOG_DATA_FILE_PATH;
-  }
+  static void SetUpTestSuite() { ASSERT_EQ(File().size(), kDataFileLength) << EMBERFOG_DATA_FILE_PATH; }
   void SetUp() override { ASSERT_EQ(File().size(), kDataFileLength); }
   static const uint8_t* Pixels(int picture) { return Pictures()[picture - 1].block.data(); }
 };
 
 TEST_F(DataFile, EachPictureHasItsLengthAHeaderOf320By200AndItsPaletteAtTheEnd) {
-  const size_t lengths[] = {kOpeningPictureLength, kBandsPictureLength, kMeltPictureLength,
-                            kOverlayPictureLength, kSourcePictureLength};
+  const size_t lengths[] = {kOpeningPictureLength, kBandsPictureLength, kMeltPictureLength, kOverlayPictureLength,
+                            kSourcePictureLength};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE("picture " + std::to_string(i + 1));
     const DecodedPicture& picture = Pictures()[i];
@@ -78,8 +76,7 @@ TEST_F(DataFile, LinesAreCompleteBeforeThePaddingAndRunsStayInTheirLines) {
       }
     }
     const std::vector<uint8_t>& block = Pictures()[i].block;
-    EXPECT_TRUE(std::all_of(block.begin() + kImage, block.end(),
-                            [](uint8_t v) { return v == kUntouched; }))
+    EXPECT_TRUE(std::all_of(block.begin() + kImage, block.end(), [](uint8_t v) { return v == kUntouched; }))
         << "the decoder wrote behind the image";
   }
 }

@@ -17,8 +17,8 @@ std::vector<uint8_t> ReadDataFile(const std::string& path) {
 std::vector<DecodedPicture> DecodeDataFile(const std::vector<uint8_t>& file) {
   if (Buffer1 == 0) Buffer1 = AllocateFrameBuffer(kFrameBufferParagraphs);
   if (Buffer3 == 0) Buffer3 = AllocateFrameBuffer(kFrameBufferParagraphs);
-  const uint16_t lengths[] = {kOpeningPictureLength, kBandsPictureLength, kMeltPictureLength,
-                              kOverlayPictureLength, kSourcePictureLength};
+  const uint16_t lengths[] = {kOpeningPictureLength, kBandsPictureLength, kMeltPictureLength, kOverlayPictureLength,
+                              kSourcePictureLength};
   std::vector<DecodedPicture> pictures;
   size_t offset = 0;
   for (const uint16_t length : lengths) {

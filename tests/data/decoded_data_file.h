@@ -8,8 +8,8 @@
 #include <vector>
 
 struct DecodedPicture {
-  std::vector<uint8_t> stored;  // the picture's bytes as they stand in the file
-  std::vector<uint8_t> block;   // the whole destination block after the decode
+  std::vector<uint8_t> stored;         // the picture's bytes as they stand in the file
+  std::vector<uint8_t> block;          // the whole destination block after the decode
   std::array<uint8_t, 768> palette{};  // PicturePalette after the decode
 };
 

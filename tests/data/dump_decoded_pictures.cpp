@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<uint8_t> file = ReadDataFile(argv[1]);
   if (file.size() < kDataFileLength) {
-    std::fprintf(stderr, "%s: %zu bytes, expected %u\n", argv[1], file.size(),
-                 unsigned(kDataFileLength));
+    std::fprintf(stderr, "%s: %zu bytes, expected %u\n", argv[1], file.size(), unsigned(kDataFileLength));
     return 1;
   }
   const std::vector<DecodedPicture> pictures = DecodeDataFile(file);

@@ -48,7 +48,8 @@ std::vector<double> LumaOfFrame(const std::string& path) {
   for (size_t at = 8; at + 12 <= png.size();) {
     const uint32_t length = Big32(png, at);
     const std::string type = png.substr(at + 4, 4);
-    if (type == "IHDR" && (Big32(png, at + 8) != uint32_t(kWidth) || Big32(png, at + 12) != uint32_t(kHeight))) return {};
+    if (type == "IHDR" && (Big32(png, at + 8) != uint32_t(kWidth) || Big32(png, at + 12) != uint32_t(kHeight)))
+      return {};
     if (type == "IDAT") packed += png.substr(at + 8, length);
     at += 12 + length;
   }
@@ -125,8 +126,8 @@ TEST_F(LastFrames, TheLighthouseStandsOutFromTheSkyAndSea) {
       ASSERT_GT(part.pixels.size(), 300u) << part.name;
       const double inside = Mean(frame.luma, part.pixels);
       const double contrast = (inside - open) / (inside + open);
-      std::printf("frame %ld, %s: luma %.1f against %.1f, contrast %.2f\n", frame.number, part.name, inside,
-                  open, contrast);
+      std::printf("frame %ld, %s: luma %.1f against %.1f, contrast %.2f\n", frame.number, part.name, inside, open,
+                  contrast);
       EXPECT_GE(contrast, kLeastContrast) << "frame " << frame.number << ", " << part.name;
     }
   }
@@ -142,8 +143,7 @@ TEST_F(LastFrames, TheLastFrameReachesABrightBlueAndSpreadsItsLight) {
   const double spread = std::sqrt(squares / double(luma.size()));
   const auto top = luma.begin() + long(luma.size() * 99 / 100);
   std::nth_element(luma.begin(), top, luma.end());
-  std::printf("frame %ld: luma 99th percentile %.1f, standard deviation %.1f\n", frames_.back().number, *top,
-              spread);
+  std::printf("frame %ld: luma 99th percentile %.1f, standard deviation %.1f\n", frames_.back().number, *top, spread);
   EXPECT_GE(*top, kLeastTopLuma);
   EXPECT_GE(spread, kLeastLumaSpread);
 }

@@ -65,6 +65,7 @@ TEST(PictureChecks, EachSceneRuleCatchesItsFault) {
     void (*spoil)(Picture&);
     const char* named;
   };
+  // clang-format off
   const Case cases[] = {
       {"bright scenery in the opening", DrawOpeningPicture, CheckOpeningPicture,
        [](Picture& p) {
@@ -100,15 +101,15 @@ TEST(PictureChecks, EachSceneRuleCatchesItsFault) {
        },
        "bright core"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     Picture picture = c.draw(0);
     EXPECT_TRUE(c.check(picture).empty()) << "fit as drawn";
     c.spoil(picture);
     const std::vector<std::string> broken = c.check(picture);
-    EXPECT_TRUE(std::any_of(broken.begin(), broken.end(), [&](const std::string& rule) {
-      return rule.find(c.named) != std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(broken.begin(), broken.end(),
+                            [&](const std::string& rule) { return rule.find(c.named) != std::string::npos; }));
   }
 }
 

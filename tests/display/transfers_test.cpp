@@ -17,9 +17,7 @@ class Transfers : public ::testing::Test {
     FreeFrameBuffer(b);
     FreeFrameBuffer(c);
   }
-  static void Fill(FrameBuffer buffer, uint8_t value) {
-    std::fill_n(FrameBytes(buffer), kBlockBytes, value);
-  }
+  static void Fill(FrameBuffer buffer, uint8_t value) { std::fill_n(FrameBytes(buffer), kBlockBytes, value); }
   FrameBuffer a = 0, b = 0, c = 0;
 };
 

@@ -38,9 +38,8 @@ class Driver : public ::testing::Test {
     return RunInChild([&] {
       offline::SetConsoleKeys("5");
       SetMusicScript(SteadySong(2, 16));
-      offline::SetExitHook([](int) {
-        ConsoleWriteLine(("ended at retrace " + std::to_string(offline::CurrentRetrace())).c_str());
-      });
+      offline::SetExitHook(
+          [](int) { ConsoleWriteLine(("ended at retrace " + std::to_string(offline::CurrentRetrace())).c_str()); });
       setUp();
       RunIntro();
     });
@@ -66,10 +65,9 @@ TEST_F(Driver, ATruncatedPictureFileIsFatal) {
   std::filesystem::resize_file("emberfog.dat", 20000);
   const ChildResult result = RunIntroWith([] {});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_TRUE(EndsWith(result.output,
-                       std::string(kMemoryTest) +
-                           "\nemberfog.dat: picture 1 at offset 0: expected 24955 bytes, read 20000\n"
-                           "ended at retrace 0\n"))
+  EXPECT_TRUE(EndsWith(result.output, std::string(kMemoryTest) +
+                                          "\nemberfog.dat: picture 1 at offset 0: expected 24955 bytes, read 20000\n"
+                                          "ended at retrace 0\n"))
       << result.output;
 }
 
@@ -77,8 +75,7 @@ TEST_F(Driver, LackOfMemoryEndsBeforeAnyQuestion) {
   for (int failing : {1, 2, 3}) {
     const ChildResult result = RunIntroWith([failing] { offline::FailBlockRequest(failing); });
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output,
-              "\nDemo can not start... Try to free more memory...\nended at retrace 0\n")
+    EXPECT_EQ(result.output, "\nDemo can not start... Try to free more memory...\nended at retrace 0\n")
         << "request " << failing;
   }
 }
@@ -88,8 +85,7 @@ TEST_F(Driver, EscapeDuringTheFadeEndsAtTheNextTick) {
   const ChildResult result = RunIntroWith([] { offline::ScheduleScanCode(100, kScanEscapePress); });
   EXPECT_EQ(result.exitCode, 0);
   // A tick comes every 3.85 retraces: the one after retrace 100 is due by retrace 104.
-  EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace 104\n"))
-      << result.output;
+  EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace 104\n")) << result.output;
 }
 
 // What the keyboard and the window give between two ticks (at retrace 100, the tick
@@ -120,8 +116,8 @@ TEST_F(Driver, AnEscapeTapOrACloseBetweenTwoTicksIsSeen) {
       });
     });
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace " +
-                                            std::to_string(c.endRetrace) + "\n"))
+    EXPECT_TRUE(
+        EndsWith(result.output, std::string(kFarewell) + "ended at retrace " + std::to_string(c.endRetrace) + "\n"))
         << result.output.substr(result.output.size() > 300 ? result.output.size() - 300 : 0);
   }
 }
@@ -130,8 +126,7 @@ TEST_F(Driver, EscapeHeldWhenTheGraphicsBeginEndsAtTheFirstTick) {
   WriteDataFile("emberfog.dat", StripedPictures());
   const ChildResult result = RunIntroWith([] { LatchScanCode(kScanEscapePress); });
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace 4\n"))
-      << result.output;
+  EXPECT_TRUE(EndsWith(result.output, std::string(kFarewell) + "ended at retrace 4\n")) << result.output;
 }
 
 TEST_F(Driver, TheWatchActsOnlyWhenArmedAndEscapeIsTheLastByte) {
@@ -140,8 +135,7 @@ TEST_F(Driver, TheWatchActsOnlyWhenArmedAndEscapeIsTheLastByte) {
     uint8_t scanCode;
     bool endsTheRun;
   };
-  for (const Case c : {Case{0, 0x01, false}, Case{1, 0x81, false}, Case{1, 0x1C, false},
-                       Case{1, 0x01, true}}) {
+  for (const Case c : {Case{0, 0x01, false}, Case{1, 0x81, false}, Case{1, 0x1C, false}, Case{1, 0x01, true}}) {
     const ChildResult result = RunInChild([c] {
       WatchEnabled = c.armed;
       LatchScanCode(c.scanCode);

@@ -51,9 +51,8 @@ TEST(RainbowPalette, TellingRows) {
   const struct {
     int entry;
     uint8_t red, green, blue;
-  } rows[] = {{0, 1, 1, 1},     {25, 32, 16, 47},  {50, 63, 47, 48},
-              {100, 1, 48, 46}, {150, 63, 1, 1},   {200, 1, 46, 50},
-              {222, 24, 63, 3}, {254, 63, 44, 53}, {255, 62, 0, 0}};
+  } rows[] = {{0, 1, 1, 1},     {25, 32, 16, 47}, {50, 63, 47, 48},  {100, 1, 48, 46}, {150, 63, 1, 1},
+              {200, 1, 46, 50}, {222, 24, 63, 3}, {254, 63, 44, 53}, {255, 62, 0, 0}};
   for (const auto& row : rows) {
     EXPECT_EQ(RainbowPalette[row.entry * 3], row.red) << row.entry;
     EXPECT_EQ(RainbowPalette[row.entry * 3 + 1], row.green) << row.entry;
@@ -131,8 +130,7 @@ TEST_F(MeltingDiskTest, FirstUpdateWritesTheMeanOfItsNeighboursLessOne) {
   const std::vector<uint8_t> before(melt, melt + kBlockBytes);
   DiffusionRandom = kMeltSeed;
   DiffuseFrame(Buffer1, 1);
-  const uint32_t sum =
-      before[kFirstP] + before[kFirstP + 319] + before[kFirstP + 321] + before[kFirstP + 640];
+  const uint32_t sum = before[kFirstP] + before[kFirstP + 319] + before[kFirstP + 321] + before[kFirstP + 640];
   for (uint32_t i = 0; i < kBlockBytes; ++i) {
     ASSERT_EQ(melt[i], i == 47276u ? sum / 4 - 1 : before[i]) << i;
   }

@@ -132,9 +132,8 @@ TEST(SprayCount, GrowsByTheWaveAndBiasUntil3000ThenSwings) {
     ASSERT_GE(SprayCount, 0);
     ASSERT_LE(SprayCount, 2999);
   }
-  const std::map<int, int32_t> expected = {{1, 1200},   {2, 1232},   {3, 1264},   {4, 1295},
-                                           {5, 1326},   {6, 1356},   {385, 2995}, {386, 2800},
-                                           {387, 2829}, {388, 2857}, {389, 2885}};
+  const std::map<int, int32_t> expected = {{1, 1200},   {2, 1232},   {3, 1264},   {4, 1295},   {5, 1326},  {6, 1356},
+                                           {385, 2995}, {386, 2800}, {387, 2829}, {388, 2857}, {389, 2885}};
   for (const auto& [frame, count] : expected) EXPECT_EQ(used[frame], count) << "frame " << frame;
   EXPECT_EQ(GrowthClock, 389);
 }
@@ -160,8 +159,7 @@ std::array<TestImage, 5> PicturesForSpray() {
   std::fill(overlay.pixels.begin(), overlay.pixels.end(), 0);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const bool inShape =
-          (y >= 50 && y < 100 && x >= 100 && x < 200) || (y >= 185 && x >= 10 && x < 50);
+      const bool inShape = (y >= 50 && y < 100 && x >= 100 && x < 200) || (y >= 185 && x >= 10 && x < 50);
       if (inShape) overlay.pixels[y * 320 + x] = 9;
     }
   }
@@ -203,8 +201,7 @@ TEST_F(PictureSprayTest, SceneCondensesUnderTheOutlinedOverlayUntilItsCueAndEnds
 
   uint8_t palette[768];
   for (int i = 0; i < 247; ++i) {
-    palette[i * 3] = uint8_t(i / 25), palette[i * 3 + 1] = uint8_t(i / 5),
-                palette[i * 3 + 2] = uint8_t(i / 4);
+    palette[i * 3] = uint8_t(i / 25), palette[i * 3 + 1] = uint8_t(i / 5), palette[i * 3 + 2] = uint8_t(i / 4);
   }
   for (int k = 1; k <= 9; ++k) {
     palette[(246 + k) * 3] = 0, palette[(246 + k) * 3 + 1] = uint8_t(4 * k),
@@ -214,10 +211,8 @@ TEST_F(PictureSprayTest, SceneCondensesUnderTheOutlinedOverlayUntilItsCueAndEnds
   const uint64_t start = offline::CurrentRetrace();
   SetMusicScript(CueScript(start, {{0, {5, 20}}, {40, kOverlayGoneCue}, {60, kIntroEndCue}}));
 
-  const std::map<uint64_t, int32_t> countInFrame = {{1, 1200}, {2, 1232}, {3, 1264},
-                                                    {4, 1295}, {5, 1326}, {6, 1356}};
-  const std::map<uint64_t, int32_t> pulseInFrame = {{1, 2}, {2, 3},  {3, 5}, {4, 7},
-                                                    {5, 8}, {6, 10}, {7, 12}};
+  const std::map<uint64_t, int32_t> countInFrame = {{1, 1200}, {2, 1232}, {3, 1264}, {4, 1295}, {5, 1326}, {6, 1356}};
+  const std::map<uint64_t, int32_t> pulseInFrame = {{1, 2}, {2, 3}, {3, 5}, {4, 7}, {5, 8}, {6, 10}, {7, 12}};
   std::vector<uint8_t> spray(64000), previousSpray(64000);
   int merged = 0, copied = 0;
   WatchFrames(start, [&](uint64_t since, const uint8_t* screen, const uint8_t* dac) {
@@ -245,13 +240,11 @@ TEST_F(PictureSprayTest, SceneCondensesUnderTheOutlinedOverlayUntilItsCueAndEnds
     if (since - 1 < 40) {
       ++merged;
       for (uint32_t k = 0; k < 64000; ++k) {
-        ASSERT_EQ(screen[k], overlay[k] != 0 ? overlay[k] : previousSpray[k])
-            << "at " << since << ", offset " << k;
+        ASSERT_EQ(screen[k], overlay[k] != 0 ? overlay[k] : previousSpray[k]) << "at " << since << ", offset " << k;
       }
     } else {
       ++copied;
-      for (uint32_t k = 0; k < 64000; ++k)
-        ASSERT_EQ(screen[k], previousSpray[k]) << "at " << since << ", offset " << k;
+      for (uint32_t k = 0; k < 64000; ++k) ASSERT_EQ(screen[k], previousSpray[k]) << "at " << since << ", offset " << k;
     }
   });
   RunPictureSprayScene();

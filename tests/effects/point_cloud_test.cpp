@@ -26,15 +26,16 @@ TEST(PointCloudDrift, TablesHoldTheirStepsOverTheWalkedRanges) {
     const char* name;
     int first, last;
     int16_t step;
+    // clang-format off
   } ranges[] = {
       {DriftX, "DriftX", 0, 20, 0},   {DriftX, "DriftX", 21, 63, 1},
       {DriftX, "DriftX", 64, 105, 0}, {DriftX, "DriftX", 106, 133, -1},
       {DriftY, "DriftY", 0, 13, 0},   {DriftY, "DriftY", 14, 52, 1},
       {DriftY, "DriftY", 53, 79, 0},  {DriftY, "DriftY", 80, 107, -1},
   };
+  // clang-format on
   for (const auto& r : ranges) {
-    for (int k = r.first; k <= r.last; ++k)
-      EXPECT_EQ(r.table[k], r.step) << r.name << "[" << k << "]";
+    for (int k = r.first; k <= r.last; ++k) EXPECT_EQ(r.table[k], r.step) << r.name << "[" << k << "]";
   }
   for (int k = 0; k < kDriftTableLength; ++k) {
     EXPECT_LE(std::abs(DriftX[k]), 1) << k;
@@ -59,10 +60,8 @@ TEST_F(PointCloudTest, DriftIndicesWalkOnePerPointAndWrapAt134And108) {
     DriftFrame = walk.driftFrame;
     MovePoints();
     for (int i = 1; i <= PointCount; ++i) {
-      EXPECT_EQ(PointX[i] - 1000, DriftX[walk.xIndex[i - 1]])
-          << "frame " << walk.driftFrame << " point " << i;
-      EXPECT_EQ(PointY[i] - 1000, DriftY[walk.yIndex[i - 1]])
-          << "frame " << walk.driftFrame << " point " << i;
+      EXPECT_EQ(PointX[i] - 1000, DriftX[walk.xIndex[i - 1]]) << "frame " << walk.driftFrame << " point " << i;
+      EXPECT_EQ(PointY[i] - 1000, DriftY[walk.yIndex[i - 1]]) << "frame " << walk.driftFrame << " point " << i;
     }
     EXPECT_EQ(DriftFrame, walk.driftFrame + 1);
   }
@@ -162,12 +161,14 @@ TEST_F(PointCloudTest, BandCoversSixteenThousandBytesFromStartPlus2WhereThePictu
 TEST_F(PointCloudTest, OverlayModeFollowsTheMusicPhases) {
   const struct {
     uint16_t position, row, before, after;
+    // clang-format off
   } phases[] = {
       {0, 63, 2, 0},  // the later cues hold at position 0; the cue at 1 keeps them off
       {1, 62, 1, 0}, {1, 63, 3, 3},  // no cue applies: the mode stays
       {2, 0, 0, 1},  {2, 31, 0, 1}, {2, 32, 0, 2}, {2, 63, 1, 2},
       {3, 0, 2, 3},  {3, 63, 0, 3}, {7, 0, 0, 3},
   };
+  // clang-format on
   for (const auto& phase : phases) {
     SetMusicScript([&](uint64_t) { return MusicPosition{phase.position, phase.row}; });
     OverlayMode = phase.before;
@@ -229,9 +230,9 @@ TEST_F(PointCloudTest, SceneRunsItsPhasesOnCueAndEndsAtPosition3Row63) {
   PointCount = kFullCloud;
 
   const uint64_t start = offline::CurrentRetrace();
-  const std::vector<Cue> cues = {{0, {0, 63}},         {20, {1, 10}},       {40, kTopBandCue},
-                                 {60, kBottomBandCue}, {80, kBandsGoneCue}, {100, kThinningCue},
-                                 {400, kPointCloudEndCue}};
+  const std::vector<Cue> cues = {
+      {0, {0, 63}},        {20, {1, 10}},       {40, kTopBandCue},       {60, kBottomBandCue},
+      {80, kBandsGoneCue}, {100, kThinningCue}, {400, kPointCloudEndCue}};
   const uint16_t modeAtCue[] = {0, 0, 1, 2, 3, 3, 3};
   SetMusicScript(CueScript(start, cues));
 

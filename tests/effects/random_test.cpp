@@ -10,8 +10,7 @@ struct RandomStep {
 };
 
 // The first four steps from a zero state.
-constexpr RandomStep kStepsFromZero[] = {
-    {0x361962E9, 349}, {0x78E43A52, 448}, {0x211AC63B, 474}, {0xE49746A4, 19}};
+constexpr RandomStep kStepsFromZero[] = {{0x361962E9, 349}, {0x78E43A52, 448}, {0x211AC63B, 474}, {0xE49746A4, 19}};
 
 TEST(NextRandom, StepsFromZeroStateGiveHighHalfModuloN) {
   RandomState = 0;

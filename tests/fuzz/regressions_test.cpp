@@ -38,6 +38,7 @@ struct Regression {
   const char* guard;   // what in the code gives that answer
 };
 
+// clang-format off
 const Regression kRegressions[] = {
     {"data_file_fuzz/cut-short-in-the-opening.dat",
      "exit 1: emberfog.dat: picture 1 at offset 0: expected 24955 bytes, read 328\n",
@@ -55,6 +56,7 @@ const Regression kRegressions[] = {
     {"pcx_fuzz/run-cut-by-the-palette.pcx", "decoded 10 bytes",
      "DecodePcx: no run's value is read from the palette"},
 };
+// clang-format on
 
 std::vector<uint8_t> ReadInput(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -123,11 +125,10 @@ std::string PcxAnswer(const std::vector<uint8_t>& bytes) {
 
 std::string DataFileAnswer(const std::vector<uint8_t>& bytes) {
   const ScratchFolder folder("emberfog-fuzz-regression");
-  std::ofstream(kDataFileName, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                       std::streamsize(bytes.size()));
-  return AnswerInChild([] {
-    std::fputs(ReadPictureFileAsTheIntroDoes() ? "read every picture" : "not opened", stdout);
-  });
+  std::ofstream(kDataFileName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return AnswerInChild(
+      [] { std::fputs(ReadPictureFileAsTheIntroDoes() ? "read every picture" : "not opened", stdout); });
 }
 
 using Answer = std::string (*)(const std::vector<uint8_t>&);

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +91,7 @@ void ExpectOwnMode(const ProgramOnTerminal& program) {
 
 TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTerminalRestored) {
   const std::string up = "\x1b[A";
+  // clang-format off
   const DialogPath paths[] = {
       {"Sound Blaster, 22,050 Hz, surround, 16-bit, the three menus",
        {{kCardMenu, "4"}, {"4\n" + kRateMenu, "3"}, {"3\n" + kSurround, "y"}, {"y\n" + kSixteenBit, "Y"},
@@ -110,6 +111,7 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
         {"N\n" + kDefaults, "y"}},
        "y\n"},
   };
+  // clang-format on
   for (const DialogPath& path : paths) {
     SCOPED_TRACE(path.name);
     const ScratchFolder folder("emberfog-dialog");
@@ -119,16 +121,14 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
     std::string dialog;
     for (const Step& step : path.steps) {
       dialog += step.shown;
-      ASSERT_TRUE(intro.TypeWhenAsked(AsTerminalShowsIt(dialog), step.key))
-          << "no question after:\n" << intro.Screen();
+      ASSERT_TRUE(intro.TypeWhenAsked(AsTerminalShowsIt(dialog), step.key)) << "no question after:\n" << intro.Screen();
     }
     dialog += path.shownAfter;
     const std::string screen = intro.ScreenUntilClosed();
     const int status = intro.WaitForEnd();
 
     const std::vector<std::string> got = TerminalLines(screen);
-    const std::vector<std::string> expected =
-        TerminalLines(AsTerminalShowsIt(dialog + AfterDialogIn(folder.Path())));
+    const std::vector<std::string> expected = TerminalLines(AsTerminalShowsIt(dialog + AfterDialogIn(folder.Path())));
     for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
       EXPECT_EQ(i < got.size() ? got[i] : "<missing>", i < expected.size() ? expected[i] : "<extra>")
           << "line " << i + 1;
@@ -140,8 +140,8 @@ TEST(IntroOnTerminal, EachDialogPathThenTheMissingModuleEndsTheRunWithTheTermina
 
 TEST(IntroOnTerminal, EverySignalThatEndsTheIntroLeavesTheTerminalInItsOwnMode) {
   // The ends by default: termination, core dump, and the real-time signals.
-  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,   SIGFPE,
-                         SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU, SIGXFSZ,  SIGVTALRM,
+  const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT,  SIGBUS,  SIGFPE,
+                         SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,   SIGXCPU,  SIGXFSZ, SIGVTALRM,
                          SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGSTKFLT, SIGRTMIN, SIGRTMAX};
   for (const int signal : signals) {
     SCOPED_TRACE(strsignal(signal));

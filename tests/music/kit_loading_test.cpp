@@ -67,7 +67,7 @@ TEST_F(KitLoading, EachFailureEndsWithItsLineAndExitCodeOne) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;  // empty: no file at all
-    std::string line;  // empty: the load succeeds
+    std::string line;            // empty: the load succeeds
   } cases[] = {
       {"missing", {}, "MIDAS Error: File does not exist\n" + path + ": not found"},
       {"text, not a module", std::vector<uint8_t>(200, 'a'), "MIDAS Error: Invalid module file"},

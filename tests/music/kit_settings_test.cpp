@@ -60,6 +60,7 @@ TEST(KitSettings, RefusedOptionsEndWithTheParserLine) {
   const struct {
     const char* option;
     const char* text;
+    // clang-format off
   } cases[] = {
       {"s0", "Illegal Sound Device number"}, {"s6", "Illegal Sound Device number"},
       {"s", "Illegal Sound Device number"},  {"pZ80", "Illegal Sound Device port"},
@@ -70,6 +71,7 @@ TEST(KitSettings, RefusedOptionsEndWithTheParserLine) {
       {"o", "Invalid output mode character"}, {"ax", "Invalid amplification level"},
       {"x", "Unknown option character"},     {"", "Unknown option character"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     const ChildResult result = RunInChild([&] {

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   std::sort(offsets.begin(), offsets.end());
   auto percentile = [&](size_t p) { return offsets.empty() ? 0.0 : offsets[(offsets.size() - 1) * p / 100]; };
   std::printf("rows %zu  not seen %zu  mean %+.2f ms  p10 %+.2f  median %+.2f  p90 %+.2f  min %+.2f  max %+.2f ms\n",
-              count, missed, count ? sum / double(count) : 0.0, percentile(10), percentile(50), percentile(90),
-              lowest, highest);
+              count, missed, count ? sum / double(count) : 0.0, percentile(10), percentile(50), percentile(90), lowest,
+              highest);
   DosExit(0);
 }

@@ -24,6 +24,7 @@ bool ReachedAt(uint16_t P, uint16_t R, Cue cue) {
 
 TEST(MusicReached, FollowsTheRulePerKindOfCue) {
   constexpr Cue k3_20{3, 20}, k1_63{1, 63}, k2_0{2, 0}, k0_20{0, 20}, k14_63{14, 63};
+  // clang-format off
   const ReachedCase cases[] = {
       // The worked values.
       {0, 0, k3_20, false}, {0, 0, k1_63, false}, {0, 0, k2_0, true}, {0, 0, k0_20, false},
@@ -45,6 +46,7 @@ TEST(MusicReached, FollowsTheRulePerKindOfCue) {
       {65535, 0, k14_63, true}, {0, 65535, k14_63, true}, {65535, 65535, Cue{65535, 65535}, true},
       {65534, 65535, Cue{65535, 0}, false},
   };
+  // clang-format on
   for (const ReachedCase& c : cases) {
     EXPECT_EQ(ReachedAt(c.P, c.R, c.cue), c.reached)
         << "song at (" << c.P << ", " << c.R << "), cue (" << c.cue.position << ", " << c.cue.row << ")";

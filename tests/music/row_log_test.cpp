@@ -12,7 +12,10 @@ namespace {
 
 TEST(RowLog, GivesTheNewestRowStartedAtOrBeforeAFrame) {
   RowLog log;
-  EXPECT_FALSE([&] { RowStart r; return log.NewestAtOrBefore(1000, &r); }());
+  EXPECT_FALSE([&] {
+    RowStart r;
+    return log.NewestAtOrBefore(1000, &r);
+  }());
   log.Publish({100, 0, 0});
   log.Publish({200, 0, 1});
   log.Publish({300, 3, 20});
@@ -68,7 +71,7 @@ TEST(HeardClock, RunsOnFromTheLastAnchorNeverBackNorPastWhatWasHanded) {
   EXPECT_EQ(heard, 3584u);
   ASSERT_TRUE(clock.HeardAt(t + 10000000, &heard));  // 10 ms: 441 frames
   EXPECT_EQ(heard, 3584u + 441);
-  ASSERT_TRUE(clock.HeardAt(t + 5000000, &heard));   // never back
+  ASSERT_TRUE(clock.HeardAt(t + 5000000, &heard));  // never back
   EXPECT_EQ(heard, 3584u + 441);
   ASSERT_TRUE(clock.HeardAt(t + 100000000, &heard));  // never past what was handed over
   EXPECT_EQ(heard, 4608u - 1);
@@ -87,7 +90,7 @@ TEST(HeardClock, StandsStillWhileTheOutputWaitsForSound) {
   uint64_t heard = 0;
   ASSERT_TRUE(clock.HeardAt(t + 50000000, &heard));
   EXPECT_EQ(heard, 3000u);
-  clock.Publish({t + 50000000, 3000, 8000, true});  // playing again
+  clock.Publish({t + 50000000, 3000, 8000, true});   // playing again
   ASSERT_TRUE(clock.HeardAt(t + 60000000, &heard));  // 10 ms: 441 frames
   EXPECT_EQ(heard, 3000u + 441);
 }

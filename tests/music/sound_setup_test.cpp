@@ -63,6 +63,7 @@ struct DialogCase {
 };
 
 TEST(SoundSetupDialog, WritesEachCardPathAndPassesItsOptionsInOrder) {
+  // clang-format off
   const DialogCase cases[] = {
       {"Gravis with default settings", "1y", kCardMenu + "1\n" + kDefaults + "y\n",
        {"defaults", "option s1", "init"}},
@@ -100,6 +101,7 @@ TEST(SoundSetupDialog, WritesEachCardPathAndPassesItsOptionsInOrder) {
        {"defaults", "option s2", "option m22050", "option o1", "option p220", "option i5", "option d1",
         "init"}},
   };
+  // clang-format on
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
     const DialogRun run = RunDialog(c.keys);

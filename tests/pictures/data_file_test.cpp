@@ -35,8 +35,10 @@ TEST_F(DataFileTest, PicturesAreReadInFileOrderAfterTheSeek) {
   LoadPicture(kOpeningPictureLength, Buffer2);
   EXPECT_TRUE(std::equal(pictures[0].pixels.begin(), pictures[0].pixels.end(), FrameBytes(Buffer2)));
   SeekDataFile(kBandsPictureOffset);
-  for (const auto& [index, length] : {std::pair{1, kBandsPictureLength}, {2, kMeltPictureLength},
-                                      {3, kOverlayPictureLength}, {4, kSourcePictureLength}}) {
+  for (const auto& [index, length] : {std::pair{1, kBandsPictureLength},
+                                      {2, kMeltPictureLength},
+                                      {3, kOverlayPictureLength},
+                                      {4, kSourcePictureLength}}) {
     LoadPicture(length, Buffer2);
     const TestImage& expected = pictures[size_t(index)];
     EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), FrameBytes(Buffer2)))
@@ -63,8 +65,8 @@ TEST_F(DataFileTest, AFolderInPlaceOfTheFileIsNamedNotRead) {
   const ChildResult result = RunInChild([] {
     if (!OpenDataFile()) ConsoleWriteLine(DataFileOpenFailure());
   });
-  EXPECT_EQ(result.output, "emberfog.dat (looked for in " + std::filesystem::current_path().string() +
-                               "): is a folder, not a file\n");
+  EXPECT_EQ(result.output,
+            "emberfog.dat (looked for in " + std::filesystem::current_path().string() + "): is a folder, not a file\n");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "display/frame_buffer.h"
 #include "display/palette.h"
-#include "pictures/pcx.h"
 #include "pcx_encode.h"
+#include "pictures/pcx.h"
 #include "tests/support/test_pictures.h"
 
 namespace {
@@ -106,7 +106,7 @@ TEST_F(Decoder, RunsAreWrittenWholeAcrossLineEndsAndTheImageEnd) {
 TEST_F(Decoder, ThePaletteComesFromTheGivenLength) {
   const std::vector<uint8_t> data = FullLines(200, 9);
   const uint16_t length = Lay(data, 200, uint16_t(128 + data.size() + 800));  // with padding
-  DecodePcx(source, destination, uint16_t(length - 3));  // one entry too early
+  DecodePcx(source, destination, uint16_t(length - 3));                       // one entry too early
   EXPECT_EQ(PicturePalette[765], 254);
   const uint8_t* d = FrameBytes(destination);
   EXPECT_EQ(std::count(d, d + kScreenBytes, 9), int(kScreenBytes)) << "pixels as before";

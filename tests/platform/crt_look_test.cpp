@@ -106,7 +106,8 @@ TEST(CrtLook, EachHalfOfARowIsDrawnTheSameAllAcross) {
   // right, so that every output row that straddles two mixes two colours: along each
   // output row, the columns of a half and of one phase of the mask are all alike.
   std::vector<uint8_t> indices(kScreenBytes);
-  for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i / kScreenWidth + (i % kScreenWidth < 160 ? 0 : 50));
+  for (size_t i = 0; i < indices.size(); ++i)
+    indices[i] = uint8_t(i / kScreenWidth + (i % kScreenWidth < 160 ? 0 : 50));
   std::vector<uint32_t> colours(256);
   for (uint32_t c = 0; c < 256; ++c) colours[c] = (c * 0x9E3779B9u) >> 8;
   for (const int height : {960, 1037, 1080}) {

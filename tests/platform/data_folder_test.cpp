@@ -39,12 +39,13 @@ class DataFolder : public ::testing::Test {
       dirs += dir.empty() || dir == "relative" ? dir : (root / dir).string();
     }
     return RunInChild([&] {
-      const char* const dataFiles[] = {"emberfog.dat", "emberfog.s3m"};
-      UseDataFiles(dataFiles, 2);
-      fs::current_path(root / "here");
-      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
-      body();
-    }).output;
+             const char* const dataFiles[] = {"emberfog.dat", "emberfog.s3m"};
+             UseDataFiles(dataFiles, 2);
+             fs::current_path(root / "here");
+             ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+             body();
+           })
+        .output;
   }
 
   static void Print(const std::string& text) { std::printf("%s\n", text.c_str()); }
@@ -60,6 +61,7 @@ TEST_F(DataFolder, BothFilesComeFromTheFirstFolderThatHoldsThePictures) {
     std::vector<std::string> xdg;
     const char* chosen;  // the folder both files are opened in
   };
+  // clang-format off
   const Case cases[] = {
       {"the current folder comes first", {"here/emberfog.dat", "one/emberfog/emberfog.dat"}, {"one"}, "here"},
       {"then each XDG folder in turn", {"two/emberfog/emberfog.dat"}, {"one", "two"}, "two/emberfog"},
@@ -69,6 +71,7 @@ TEST_F(DataFolder, BothFilesComeFromTheFirstFolderThatHoldsThePictures) {
       {"empty and relative XDG entries are skipped", {"two/emberfog/emberfog.dat"}, {"", "relative", "two"},
        "two/emberfog"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (const fs::directory_entry& entry : fs::directory_iterator(root)) fs::remove_all(entry);
     fs::create_directories(root / "here");
@@ -79,8 +82,7 @@ TEST_F(DataFolder, BothFilesComeFromTheFirstFolderThatHoldsThePictures) {
       Print(DataFilePath("test.s3m"));  // not a data file: opened as named
     });
     const fs::path chosen = root / c.chosen;
-    EXPECT_EQ(output, (chosen / "emberfog.s3m").string() + "\n" + (chosen / "emberfog.dat").string() +
-                          "\ntest.s3m\n")
+    EXPECT_EQ(output, (chosen / "emberfog.s3m").string() + "\n" + (chosen / "emberfog.dat").string() + "\ntest.s3m\n")
         << c.name;
   }
 }
@@ -88,10 +90,11 @@ TEST_F(DataFolder, BothFilesComeFromTheFirstFolderThatHoldsThePictures) {
 TEST_F(DataFolder, WithoutThePicturesTheMusicIsTakenWhereverItIsFirstFound) {
   // The run then ends at the missing pictures, naming the folders searched.
   Create({"one/emberfog.s3m", "two/emberfog/emberfog.s3m"});
-  EXPECT_EQ(InChild({"one", "two"}, [] {
-              std::printf("[%s]\n", DataFilePath("emberfog.s3m").c_str());
-              std::printf("[%s]\n", DataFilePath("emberfog.dat").c_str());
-            }),
+  EXPECT_EQ(InChild({"one", "two"},
+                    [] {
+                      std::printf("[%s]\n", DataFilePath("emberfog.s3m").c_str());
+                      std::printf("[%s]\n", DataFilePath("emberfog.dat").c_str());
+                    }),
             "[" + (root / "two/emberfog/emberfog.s3m").string() + "]\n[]\n");
 }
 
@@ -100,27 +103,28 @@ TEST_F(DataFolder, AMissingFileIsSaidToBeLookedForWhereItWas) {
   const std::string searched = (root / "here").string() + ", " + executableFolder.string() + ", " +
                                (executableFolder.parent_path() / "share/emberfog").string() + ", " +
                                (root / "one/emberfog").string();
-  EXPECT_EQ(InChild({"one"}, [] {
-              Print(LookedForIn("emberfog.dat"));
-              Print(LookedForIn("emberfog.s3m"));
-              Print(LookedForIn("other.txt"));
-            }),
+  EXPECT_EQ(InChild({"one"},
+                    [] {
+                      Print(LookedForIn("emberfog.dat"));
+                      Print(LookedForIn("emberfog.s3m"));
+                      Print(LookedForIn("other.txt"));
+                    }),
             searched + "\n" + searched + "\n" + (root / "here").string() + "\n");
 
   Create({"one/emberfog/emberfog.dat"});
-  EXPECT_EQ(InChild({"one"}, [] { Print(LookedForIn("emberfog.s3m")); }),
-            (root / "one/emberfog").string() + "\n");
+  EXPECT_EQ(InChild({"one"}, [] { Print(LookedForIn("emberfog.s3m")); }), (root / "one/emberfog").string() + "\n");
 }
 
 TEST_F(DataFolder, AFolderNamedForTheRunIsTheOnlyOne) {
   // The capture's --data: no search, even where the current folder holds the files.
   Create({"here/emberfog.dat", "here/emberfog.s3m"});
   fs::create_directories(root / "given");
-  EXPECT_EQ(InChild({}, [] {
-              UseOnlyDataFolder("../given");
-              Print(DataFilePath("emberfog.dat"));
-              Print(LookedForIn("emberfog.dat"));
-            }),
+  EXPECT_EQ(InChild({},
+                    [] {
+                      UseOnlyDataFolder("../given");
+                      Print(DataFilePath("emberfog.dat"));
+                      Print(LookedForIn("emberfog.dat"));
+                    }),
             (root / "given/emberfog.dat").string() + "\n" + (root / "given").string() + "\n");
 }
 

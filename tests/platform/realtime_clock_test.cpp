@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/pc.h"
 #include "platform/common/clock.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -18,6 +18,7 @@ constexpr int64_t kHour = 3600 * kSecond;
 constexpr int64_t kYear = 365 * 24 * kHour;
 
 TEST(RealtimeClock, RetracesAtSeventyPerSecond) {
+  // clang-format off
   struct Case {
     int64_t elapsed;
     uint64_t retrace;
@@ -30,6 +31,7 @@ TEST(RealtimeClock, RetracesAtSeventyPerSecond) {
       {kHour, 252'000},
       {kYear, 70ull * 365 * 24 * 3600},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(RetraceAt(c.elapsed), c.retrace) << c.elapsed << " ns";
   EXPECT_EQ(RetraceStart(1), 14'285'715);
   EXPECT_EQ(RetraceStart(70), kSecond);
@@ -37,6 +39,7 @@ TEST(RealtimeClock, RetracesAtSeventyPerSecond) {
 
 TEST(RealtimeClock, TicksAtTheTimerRate) {
   // Tick k is due at k * 65,536 / 1,193,182 s.
+  // clang-format off
   struct Case {
     int64_t elapsed;
     uint64_t ticks;
@@ -48,6 +51,7 @@ TEST(RealtimeClock, TicksAtTheTimerRate) {
       {kHour, 65'543},     // 3600 * 18.2065 = 65,543.5
       {kYear, 574'160'576},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(TicksDueBy(c.elapsed), c.ticks) << c.elapsed << " ns";
   // Clocks that count retraces (the offline one, the page's exact one) see the same
   // ticks at each retrace as the wall clock at that retrace's first nanosecond.

@@ -93,8 +93,7 @@ uint8_t Channel(uint32_t colour, int byte) { return uint8_t(colour >> (8 * byte)
 
 // Every output pixel of `output` against the plan: a pixel shown alone has exactly its
 // colour; a mixed one lies between the colours it mixes.
-void ExpectScaledImage(const TestImage& image, Size shown, const std::vector<uint32_t>& output,
-                       int pitch) {
+void ExpectScaledImage(const TestImage& image, Size shown, const std::vector<uint32_t>& output, int pitch) {
   const std::vector<ScaleTap> columns = PlanScale(shown.width, 320);
   const std::vector<ScaleTap> rows = PlanScale(shown.height, 200);
   int wrong = 0;
@@ -105,8 +104,8 @@ void ExpectScaledImage(const TestImage& image, Size shown, const std::vector<uin
       const uint32_t got = output[size_t(y * pitch + x)];
       if (column.weight == 0 && row.weight == 0) {
         if (got != image.At(column.source, row.source)) {
-          ADD_FAILURE() << "pixel " << x << "," << y << " of " << shown.width << "x" << shown.height
-                        << ": " << std::hex << got << " instead of " << image.At(column.source, row.source);
+          ADD_FAILURE() << "pixel " << x << "," << y << " of " << shown.width << "x" << shown.height << ": " << std::hex
+                        << got << " instead of " << image.At(column.source, row.source);
           ++wrong;
         }
         continue;
@@ -115,8 +114,7 @@ void ExpectScaledImage(const TestImage& image, Size shown, const std::vector<uin
       const int y1 = row.source + (row.weight != 0);
       for (int byte = 0; byte < 4; ++byte) {
         const uint8_t around[] = {Channel(image.At(column.source, row.source), byte),
-                                  Channel(image.At(x1, row.source), byte),
-                                  Channel(image.At(column.source, y1), byte),
+                                  Channel(image.At(x1, row.source), byte), Channel(image.At(column.source, y1), byte),
                                   Channel(image.At(x1, y1), byte)};
         const uint8_t value = Channel(got, byte);
         if (value < *std::min_element(std::begin(around), std::end(around)) ||
@@ -131,8 +129,8 @@ void ExpectScaledImage(const TestImage& image, Size shown, const std::vector<uin
 
 TEST(SharpScaler, DrawsEachPixelInItsOwnColourAndMixesOnlyAtBlockEdges) {
   const TestImage image;
-  for (const Size shown : {Size{1024, 768}, Size{1280, 960}, Size{1440, 1080}, Size{1000, 750},
-                           Size{320, 200}, Size{256, 192}}) {
+  for (const Size shown :
+       {Size{1024, 768}, Size{1280, 960}, Size{1440, 1080}, Size{1000, 750}, Size{320, 200}, Size{256, 192}}) {
     SharpScaler scaler(shown);
     const int pitch = shown.width + 3;  // a surface's rows may be longer than the picture
     std::vector<uint32_t> output(size_t(pitch * shown.height), 0);
@@ -164,8 +162,7 @@ TEST(SharpScaler, RedrawsOnlyTheRowsThatChanged) {
   // whole output is what a fresh scaler draws.
   for (const int changedRow : {0, 57, 199}) {
     image.indices[size_t(changedRow * 320 + 100)] ^= 0x55;
-    const RowSpan written =
-        scaler.Draw(image.indices.data(), image.colours.data(), output.data(), shown.width, false);
+    const RowSpan written = scaler.Draw(image.indices.data(), image.colours.data(), output.data(), shown.width, false);
     int first = shown.height;
     int end = 0;
     for (int o = 0; o < shown.height; ++o) {

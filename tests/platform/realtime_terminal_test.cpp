@@ -57,6 +57,7 @@ TEST(TerminalConsole, KeyWithoutCharacterReadsAsZeroThenItsScanCode) {
 }
 
 TEST(TerminalConsole, OwnModeIsBackAfterASignalEndsAKeyRead) {
+  // clang-format off
   struct Case {
     const char* name;
     int signal;
@@ -66,6 +67,7 @@ TEST(TerminalConsole, OwnModeIsBackAfterASignalEndsAKeyRead) {
       {"SIGHUP", SIGHUP, false},   {"SIGSEGV", SIGSEGV, false},
       {"SIGABRT", SIGABRT, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramOnTerminal reader(KeyReader("-1"));

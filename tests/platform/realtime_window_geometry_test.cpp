@@ -11,6 +11,7 @@ using realtime::Rect;
 using realtime::Size;
 
 TEST(WindowGeometry, DefaultSizeIsTheLargest4By3WithinEightyPercentOfTheDesktop) {
+  // clang-format off
   struct Case {
     Size desktop;
     Size window;
@@ -23,6 +24,7 @@ TEST(WindowGeometry, DefaultSizeIsTheLargest4By3WithinEightyPercentOfTheDesktop)
       {{640, 480}, {640, 480}},      // never below 640x480
       {{0, 0}, {640, 480}},          // desktop unknown
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(DefaultWindowSize(c.desktop.width, c.desktop.height), c.window)
         << c.desktop.width << "x" << c.desktop.height;
@@ -40,8 +42,7 @@ TEST(WindowGeometry, ImageIsCentredAt4By3WithBlackBars) {
       {{641, 480}, {0, 0, 640, 480}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AspectRect(c.output.width, c.output.height), c.shown)
-        << c.output.width << "x" << c.output.height;
+    EXPECT_EQ(AspectRect(c.output.width, c.output.height), c.shown) << c.output.width << "x" << c.output.height;
   }
 }
 

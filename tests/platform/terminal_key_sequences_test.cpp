@@ -8,6 +8,7 @@
 namespace {
 
 TEST(TerminalKeySequences, GiveThePcScanCode) {
+  // clang-format off
   struct Case {
     const char* sequence;  // after the Escape
     uint8_t scanCode;
@@ -24,6 +25,7 @@ TEST(TerminalKeySequences, GiveThePcScanCode) {
       {"[I", 0}, {"[<0;3;4M", 0}, {"[200~", 0}, {"[16~", 0}, {"[~", 0}, {"O~", 0},
       {"", 0}, {"[", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(realtime::ScanCodeOfSequence(c.sequence), c.scanCode) << "ESC " << c.sequence;
   }

@@ -27,8 +27,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pc.h"
 #include "platform/common/clock.h"
+#include "platform/pc.h"
 #include "platform/realtime/window.h"
 
 namespace {
@@ -36,7 +36,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kBlockWidth = 80;
 constexpr int kBlockHeight = 50;
-constexpr int kHalfSecond = 35;      // retraces
+constexpr int kHalfSecond = 35;  // retraces
 constexpr int kGiveUpAfter = 70 * 60;
 
 std::chrono::steady_clock::time_point graphicsBegan;

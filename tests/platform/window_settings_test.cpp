@@ -17,9 +17,7 @@ namespace {
 
 using realtime::WindowSettings;
 
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST(WindowSettings, EachFileIsReadOrNamedInOneLineAndIgnored) {
   const ScratchFolder scratch("window-settings");

@@ -6,9 +6,9 @@
 #include <string>
 
 struct ChildResult {
-  int exitCode = -1;    // -1 when the child did not exit normally
-  int signal = 0;       // the signal that ended it, if one did
-  std::string output;   // standard output
+  int exitCode = -1;   // -1 when the child did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
+  std::string output;  // standard output
 };
 
 ChildResult RunInChild(const std::function<void()>& body);

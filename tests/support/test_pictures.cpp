@@ -22,9 +22,8 @@ std::array<TestImage, 5> StripedPictures() {
 }
 
 void WriteDataFile(const std::string& path, const std::array<TestImage, 5>& pictures) {
-  static constexpr uint16_t kLengths[] = {kOpeningPictureLength, kBandsPictureLength,
-                                          kMeltPictureLength, kOverlayPictureLength,
-                                          kSourcePictureLength};
+  static constexpr uint16_t kLengths[] = {kOpeningPictureLength, kBandsPictureLength, kMeltPictureLength,
+                                          kOverlayPictureLength, kSourcePictureLength};
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   for (int i = 0; i < 5; ++i) {
     const std::vector<uint8_t> bytes = EncodePcx(pictures[i], EncodeLines(pictures[i]), kLengths[i]);

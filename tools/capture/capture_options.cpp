@@ -42,8 +42,7 @@ bool ParseSeconds(const std::string& text, double& value) {
 bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height) {
   constexpr uint32_t kMinWidth = 320, kMaxWidth = 7680;
   const size_t x = text.find('x');
-  if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) ||
-      !ParseNumber(text.substr(x + 1), height)) {
+  if (x == std::string::npos || !ParseNumber(text.substr(0, x), width) || !ParseNumber(text.substr(x + 1), height)) {
     return false;
   }
   // H.264 in 4:2:0 needs even sides.
@@ -53,6 +52,7 @@ bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height) {
 
 // The options, each read into `o`; --help and --version set their flags.
 std::vector<CommandOption> Table(CaptureOptions& o, bool* help, bool* version) {
+  // clang-format off
   return {
       {"--data", "", "DIR", kCaptureDataFoldersHelp, Stores(&o.dataFolder)},
       {"--keys", "", "KEYS",
@@ -130,6 +130,7 @@ std::vector<CommandOption> Table(CaptureOptions& o, bool* help, bool* version) {
       {"--help", "-h", "", "this text", Sets(help), true},
       {"--version", "", "", "the version", Sets(version), true},
   };
+  // clang-format on
 }
 
 }  // namespace
@@ -137,18 +138,14 @@ std::vector<CommandOption> Table(CaptureOptions& o, bool* help, bool* version) {
 CaptureRequest ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error) {
   bool help = false, version = false;
   switch (ReadCommandLine(Table(options, &help, &version), argc, argv, &error)) {
-    case CommandLineRead::kBad:
-      return CaptureRequest::kBadCommandLine;
-    case CommandLineRead::kEnded:
-      return help ? CaptureRequest::kHelp : CaptureRequest::kVersion;
-    case CommandLineRead::kComplete:
-      break;
+    case CommandLineRead::kBad: return CaptureRequest::kBadCommandLine;
+    case CommandLineRead::kEnded: return help ? CaptureRequest::kHelp : CaptureRequest::kVersion;
+    case CommandLineRead::kComplete: break;
   }
   const uint64_t last = LastPossibleFrame(options);
   for (const FrameRequest& request : options.frames) {
     if (request.frame > last) {
-      error = "--frame " + std::to_string(request.frame) + " comes after the run's last frame, " +
-              std::to_string(last);
+      error = "--frame " + std::to_string(request.frame) + " comes after the run's last frame, " + std::to_string(last);
       return CaptureRequest::kBadCommandLine;
     }
   }

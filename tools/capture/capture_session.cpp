@@ -18,7 +18,6 @@
 #include "platform/pc.h"
 #include "soundkit/kit.h"
 #include "soundkit/offline_audio.h"
-#include "tools/common/frame_scale.h"
 #include "tools/capture/output_file.h"
 #include "tools/capture/output_names.h"
 #include "tools/capture/output_paths.h"
@@ -26,6 +25,7 @@
 #include "tools/capture/temporaries.h"
 #include "tools/capture/video_encoder.h"
 #include "tools/capture/wav_writer.h"
+#include "tools/common/frame_scale.h"
 #include "tools/common/png_writer.h"
 
 namespace {
@@ -120,8 +120,7 @@ void NoteMusic(uint64_t retrace, const uint8_t*, const uint8_t*) {
   // Compared as retrace - 1: a cap saturated at the largest frame count has no next.
   if (retrace > 0 && retrace - 1 > s.maxFrame) {
     char what[160];
-    std::snprintf(what, sizeof what,
-                  "the intro did not end within %g s (frame %" PRIu64 "); --max-time sets the limit",
+    std::snprintf(what, sizeof what, "the intro did not end within %g s (frame %" PRIu64 "); --max-time sets the limit",
                   s.options.maxSeconds, s.maxFrame);
     FailNow(what);
   }
@@ -146,9 +145,9 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
   s.lastRecorded = frame;
   if (s.hashes.IsOpen()) {
     char line[96];
-    const int length = std::snprintf(line, sizeof line, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n",
-                                     frame, unsigned(heard.position), unsigned(heard.row),
-                                     HashBytes(screen, kScreenBytes), HashBytes(dac, 768));
+    const int length = std::snprintf(line, sizeof line, "%" PRIu64 " %u:%u %016" PRIx64 " %016" PRIx64 "\n", frame,
+                                     unsigned(heard.position), unsigned(heard.row), HashBytes(screen, kScreenBytes),
+                                     HashBytes(dac, 768));
     if (!s.hashes.Write(line, size_t(length))) FailNow(s.hashes.Error());
   }
   const bool wanted = s.video || !s.options.pngFolder.empty() || !s.options.frames.empty();
@@ -159,9 +158,9 @@ void RecordFrame(uint64_t frame, const uint8_t* screen, const uint8_t* dac) {
       if (!s.video->AddFrame(rgb.data(), error)) FailNow(error);
     }
     // Painted only for a frame that is written as a PNG.
-    const bool pngHere = !s.options.pngFolder.empty() ||
-                         std::any_of(s.options.frames.begin(), s.options.frames.end(),
-                                     [frame](const FrameRequest& r) { return r.frame == frame; });
+    const bool pngHere =
+        !s.options.pngFolder.empty() || std::any_of(s.options.frames.begin(), s.options.frames.end(),
+                                                    [frame](const FrameRequest& r) { return r.frame == frame; });
     const RgbImage png = pngHere ? s.pngPainter->Paint(screen, dac) : RgbImage{};
     if (!s.options.pngFolder.empty()) WriteFrame(s.options.pngFolder + kFolderSeparator + FrameFileName(frame), png);
     for (size_t i = 0; i < s.options.frames.size(); ++i) {
@@ -193,13 +192,12 @@ void TakeAudio(const offline::AudioFormat& format, const uint8_t* bytes, size_t 
 void CheckEverythingWasReached() {
   const Session& s = *session;
   const CaptureOptions& o = s.options;
-  const std::string ended =
-      s.recordedAny ? "the run ended at frame " + std::to_string(s.lastRecorded)
-                    : std::string("the run ended before the graphics began");
+  const std::string ended = s.recordedAny ? "the run ended at frame " + std::to_string(s.lastRecorded)
+                                          : std::string("the run ended before the graphics began");
   for (size_t i = 0; i < o.frames.size(); ++i) {
     if (!s.frameWritten[i]) {
-      Fail("frame " + std::to_string(o.frames[i].frame) + " was never shown (" + ended + "); " +
-           o.frames[i].path + " was not written");
+      Fail("frame " + std::to_string(o.frames[i].frame) + " was never shown (" + ended + "); " + o.frames[i].path +
+           " was not written");
     }
   }
   if (!s.recordedAny && (s.video || !o.pngFolder.empty())) {
@@ -222,8 +220,7 @@ void FinishOutputs(int code) {
   if (!s.wav.Close()) Fail(s.wav.Error());
   if (!s.options.logPath.empty()) {
     std::string error;
-    if (!WriteNewFile(s.options.logPath, std::vector<uint8_t>(s.log.begin(), s.log.end()),
-                      s.options.force, error)) {
+    if (!WriteNewFile(s.options.logPath, std::vector<uint8_t>(s.log.begin(), s.log.end()), s.options.force, error)) {
       Fail(error);
     }
   }

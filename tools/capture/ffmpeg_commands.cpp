@@ -11,8 +11,8 @@ std::string VideoExtension(const std::string& videoPath) {
   return dot == std::string::npos ? ".mp4" : name.substr(dot);
 }
 
-std::vector<std::string> EncodingCommand(const std::string& pictures, uint32_t width, uint32_t height,
-                                         uint32_t fps, bool painted) {
+std::vector<std::string> EncodingCommand(const std::string& pictures, uint32_t width, uint32_t height, uint32_t fps,
+                                         bool painted) {
   // Sharp pixels at 4:3: each pixel becomes a whole block first (no row doubled where
   // its neighbour is not), then the blocks are scaled smoothly to the final size.
   const uint32_t blockWidth = (width + kScreenWidth - 1) / kScreenWidth;
@@ -20,15 +20,36 @@ std::vector<std::string> EncodingCommand(const std::string& pictures, uint32_t w
   // Scaling in planar YUV costs a good deal less than in packed RGB.
   std::string filter = painted ? "format=yuv420p,setsar=1"
                                : "format=yuv444p,scale=" + std::to_string(kScreenWidth * blockWidth) + ":" +
-                                     std::to_string(kScreenHeight * blockHeight) + ":flags=neighbor,scale=" +
-                                     std::to_string(width) + ":" + std::to_string(height) +
+                                     std::to_string(kScreenHeight * blockHeight) +
+                                     ":flags=neighbor,scale=" + std::to_string(width) + ":" + std::to_string(height) +
                                      ":flags=area,format=yuv420p,setsar=1";
   if (fps != kRetracesPerSecond) filter += ",fps=" + std::to_string(fps);
   const std::string frameSize = painted ? std::to_string(width) + "x" + std::to_string(height)
                                         : std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-  return {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24",
-          "-video_size", frameSize, "-framerate", std::to_string(kRetracesPerSecond), "-i", "pipe:0",
-          "-vf", filter, "-c:v", "libx264", "-preset", "superfast", "-crf", "18", pictures};
+  return {"ffmpeg",
+          "-nostdin",
+          "-loglevel",
+          "error",
+          "-y",
+          "-f",
+          "rawvideo",
+          "-pix_fmt",
+          "rgb24",
+          "-video_size",
+          frameSize,
+          "-framerate",
+          std::to_string(kRetracesPerSecond),
+          "-i",
+          "pipe:0",
+          "-vf",
+          filter,
+          "-c:v",
+          "libx264",
+          "-preset",
+          "superfast",
+          "-crf",
+          "18",
+          pictures};
 }
 
 std::vector<std::string> JoiningCommand(const std::string& pictures, const std::string& wav,

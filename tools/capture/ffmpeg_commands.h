@@ -22,9 +22,8 @@ extern const size_t kRgbFrameBytes;
 // Frames at 70 a second, raw RGB on standard input, become `width` x `height` (4:3) at
 // `fps` in `pictures`: 320 x 200 frames scaled sharp by ffmpeg, or with `painted`,
 // frames already drawn at the video's size (the CRT look).
-std::vector<std::string> EncodingCommand(const std::string& pictures, uint32_t width, uint32_t height,
-                                         uint32_t fps, bool painted);
+std::vector<std::string> EncodingCommand(const std::string& pictures, uint32_t width, uint32_t height, uint32_t fps,
+                                         bool painted);
 
 // `pictures` with `wav` under them (none when empty), into `joined`.
-std::vector<std::string> JoiningCommand(const std::string& pictures, const std::string& wav,
-                                        const std::string& joined);
+std::vector<std::string> JoiningCommand(const std::string& pictures, const std::string& wav, const std::string& joined);

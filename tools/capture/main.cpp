@@ -21,18 +21,13 @@ int main(int argc, char** argv) {
     CaptureOptions options;
     std::string error;
     switch (ParseCaptureOptions(argc, argv, options, error)) {
-      case CaptureRequest::kHelp:
-        std::fputs(CaptureUsage().c_str(), stdout);
-        return 0;
-      case CaptureRequest::kVersion:
-        std::puts("emberfog-capture " EMBERFOG_VERSION);
-        return 0;
+      case CaptureRequest::kHelp: std::fputs(CaptureUsage().c_str(), stdout); return 0;
+      case CaptureRequest::kVersion: std::puts("emberfog-capture " EMBERFOG_VERSION); return 0;
       case CaptureRequest::kBadCommandLine:
         SayProblem(error + "\nusage: emberfog-capture [options]; --help lists them");
         KeepConsoleForAKey();
         return kExitUsage;
-      case CaptureRequest::kCapture:
-        break;
+      case CaptureRequest::kCapture: break;
     }
     if (!NamesAnOutput(options) && ConsoleClosesWithProgram()) {
       // Started from Explorer: what the tool is, and how to start it, before the console closes.

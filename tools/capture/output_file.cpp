@@ -65,8 +65,7 @@ bool OutputFile::Fail(int error) {
   return false;
 }
 
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, bool overwrite,
-                  std::string& error) {
+bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, bool overwrite, std::string& error) {
   OutputFile file;
   if (!file.Create(path, overwrite)) {
     error = file.Error();

@@ -40,5 +40,4 @@ class OutputFile {
 
 // The whole of a new file (or of one overwritten, when `overwrite`). A file made here
 // and not written whole is removed at the run's end, as the temporaries are.
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, bool overwrite,
-                  std::string& error);
+bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, bool overwrite, std::string& error);

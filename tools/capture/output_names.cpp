@@ -25,8 +25,8 @@ bool FrameOfName(const std::string& name, uint64_t& frame) {
   return ec == std::errc() && at == last && name == FrameFileName(frame);
 }
 
-bool CheckNamesDiffer(const std::vector<std::string>& files, const std::string& frameFolder,
-                      uint64_t lastFrame, std::string& error) {
+bool CheckNamesDiffer(const std::vector<std::string>& files, const std::string& frameFolder, uint64_t lastFrame,
+                      std::string& error) {
   std::vector<std::string> seen;
   for (const std::string& file : files) {
     const std::string identity = FileIdentity(file);
@@ -77,8 +77,7 @@ bool CheckOutputName(const std::string& path, bool overwrite, std::string& error
   return reason.empty() || CannotWrite(path, reason, error);
 }
 
-bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool overwrite,
-                        std::string& error) {
+bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool overwrite, std::string& error) {
   std::string part, reason;
   if (!MakeFolders(folder, part, reason)) {
     error = "cannot make the folder " + part + ": " + reason;

@@ -19,11 +19,10 @@ bool CheckOutputName(const std::string& path, bool overwrite, std::string& error
 
 // Makes the frames' folder when it is missing. Without `overwrite` it must hold no
 // frame the run could write, frames 0 to `lastFrame`.
-bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool overwrite,
-                        std::string& error);
+bool PrepareFrameFolder(const std::string& folder, uint64_t lastFrame, bool overwrite, std::string& error);
 
 // Refuses two of `files`, or one of them and a frame of `frameFolder` (when not
 // empty), that name the same file, also through links, and on Windows also by another
 // case, a short name or a trailing dot.
-bool CheckNamesDiffer(const std::vector<std::string>& files, const std::string& frameFolder,
-                      uint64_t lastFrame, std::string& error);
+bool CheckNamesDiffer(const std::vector<std::string>& files, const std::string& frameFolder, uint64_t lastFrame,
+                      std::string& error);

@@ -46,8 +46,8 @@ void Progress::Update(uint64_t frame, uint16_t position, uint16_t row) {
   char bar[kBarWidth + 1];
   for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
   bar[kBarWidth] = 0;
-  std::fprintf(stderr, "\r[%s] frame %6llu  music %02u:%02u  %-11s ", bar,
-               static_cast<unsigned long long>(frame), unsigned(position), unsigned(row), left);
+  std::fprintf(stderr, "\r[%s] frame %6llu  music %02u:%02u  %-11s ", bar, static_cast<unsigned long long>(frame),
+               unsigned(position), unsigned(row), left);
 }
 
 void Progress::Finish() {

@@ -6,8 +6,7 @@
 #include "tools/capture/output_paths.h"
 #include "tools/capture/temporaries.h"
 
-bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, VideoFolder& folder,
-                     std::string& error) {
+bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, VideoFolder& folder, std::string& error) {
   const char* separator = kFolderSeparator;
   std::string reason;
   if (!temporaries::MakeFolder(beside + separator + kTemporariesPrefix, folder.path, reason)) {

@@ -12,8 +12,6 @@ struct VideoFolder {
 
 // Makes the private folder in `beside` and names the files in it; all are listed for
 // removal at the end.
-bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, VideoFolder& folder,
-                     std::string& error);
+bool MakeVideoFolder(const std::string& beside, const std::string& videoPath, VideoFolder& folder, std::string& error);
 
 bool PlaceVideo(const std::string& finished, const std::string& path, bool overwrite, std::string& error);
-

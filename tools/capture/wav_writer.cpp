@@ -16,8 +16,8 @@ bool WavWriter::Open(const std::string& path, bool overwrite, uint32_t rate, uin
                      uint16_t bitsPerSample) {
   if (!file_.Create(path, overwrite)) return false;
   const uint16_t blockAlign = uint16_t(channels * bitsPerSample / 8);
-  uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                  'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0};
+  uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0,   0,  0, 0, 'W', 'A', 'V',
+                                  'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,   1,   0};
   PutLe(header + 22, channels, 2);
   PutLe(header + 24, rate, 4);
   PutLe(header + 28, rate * blockAlign, 4);

@@ -8,8 +8,7 @@
 
 class WavWriter {
  public:
-  bool Open(const std::string& path, bool overwrite, uint32_t rate, uint16_t channels,
-            uint16_t bitsPerSample);
+  bool Open(const std::string& path, bool overwrite, uint32_t rate, uint16_t channels, uint16_t bitsPerSample);
   // Interleaved samples as the format has them: unsigned 8-bit or signed 16-bit
   // little-endian.
   bool Write(const void* bytes, size_t count);

@@ -27,8 +27,7 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
   raw.reserve(size_t(height) * (size_t(width) * 3 + 1));
   for (int y = 0; y < height; ++y) {
     raw.push_back(0);
-    raw.insert(raw.end(), rgb.begin() + size_t(y) * width * 3,
-               rgb.begin() + size_t(y + 1) * width * 3);
+    raw.insert(raw.end(), rgb.begin() + size_t(y) * width * 3, rgb.begin() + size_t(y + 1) * width * 3);
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::vector<uint8_t> packed(packedSize);

@@ -61,15 +61,15 @@ std::vector<int16_t> ToPcm(const std::vector<double>& wave) {
   for (double v : wave) peak = std::max(peak, std::abs(v));
   double scale = 0.95 * 32767.0 / peak;
   std::vector<int16_t> pcm(wave.size());
-  for (std::size_t i = 0; i < wave.size(); ++i)
-    pcm[i] = static_cast<int16_t>(std::lround(wave[i] * scale));
+  for (std::size_t i = 0; i < wave.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(wave[i] * scale));
   return pcm;
 }
 
 // Ends a one-shot without a click.
 void FadeTail(std::vector<double>& wave, std::size_t length) {
   length = std::min(length, wave.size());
-  for (std::size_t i = 0; i < length; ++i) wave[wave.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(length);
+  for (std::size_t i = 0; i < length; ++i)
+    wave[wave.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(length);
 }
 
 Sample OneShot(const char* name, const std::vector<double>& wave, double rate) {
@@ -184,16 +184,19 @@ Sample Pad() {
     int cycles;
     double level;
   };
-  const Voice voices[] = {{cyclesPerLoop - 1, 0.8}, {cyclesPerLoop, 1.0}, {cyclesPerLoop + 1, 0.8}, {cyclesPerLoop / 2, 0.3}};
+  const Voice voices[] = {
+      {cyclesPerLoop - 1, 0.8}, {cyclesPerLoop, 1.0}, {cyclesPerLoop + 1, 0.8}, {cyclesPerLoop / 2, 0.3}};
   for (const Voice& v : voices) {
     for (int h = 1; h * v.cycles * rate / loop < 4500.0; ++h) {
       double amplitude = v.level / h * std::exp(-(h - 1) / 5.0);
       double phase = kTwoPi * phases.Unit();
       double step = kTwoPi * h * v.cycles / static_cast<double>(loop);
-      for (std::size_t i = 0; i < w.size(); ++i) w[i] += amplitude * std::sin(phase + step * static_cast<double>(i % loop));
+      for (std::size_t i = 0; i < w.size(); ++i)
+        w[i] += amplitude * std::sin(phase + step * static_cast<double>(i % loop));
     }
   }
-  for (std::size_t i = 0; i < attack; ++i) w[i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(attack));
+  for (std::size_t i = 0; i < attack; ++i)
+    w[i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(attack));
   return Looped("warm pad", w, rate, attack);
 }
 
@@ -281,13 +284,10 @@ Sample Embers() {
 
 int RootNote(Instrument instrument) {
   switch (instrument) {
-    case kBass:
-      return 36;  // C2
+    case kBass: return 36;  // C2
     case kLead:
-    case kPluck:
-      return 72;  // C5
-    default:
-      return 60;  // C4
+    case kPluck: return 72;  // C5
+    default: return 60;      // C4
   }
 }
 

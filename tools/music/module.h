@@ -40,17 +40,15 @@ struct Cell {
   uint8_t command = kNoCommand;
   uint8_t info = 0;
 
-  bool Empty() const {
-    return note == kNoNote && instrument == 0 && volume == kNoVolume && command == kNoCommand;
-  }
+  bool Empty() const { return note == kNoNote && instrument == 0 && volume == kNoVolume && command == kNoCommand; }
 };
 
 using Row = std::array<Cell, kMaxChannels>;
 using Pattern = std::array<Row, kRowsPerPattern>;
 
 struct Sample {
-  std::string name;            // up to 27 characters
-  std::vector<int16_t> pcm;    // mono, signed 16-bit
+  std::string name;          // up to 27 characters
+  std::vector<int16_t> pcm;  // mono, signed 16-bit
   bool looped = false;
   uint32_t loopBegin = 0;      // in samples
   uint32_t loopEnd = 0;        // one past the last looped sample

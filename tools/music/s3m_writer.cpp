@@ -119,7 +119,7 @@ void WriteHeader(ByteWriter& out, const Module& m, uint16_t orderCount) {
 
 // One instrument header; returns where its sample parapointer goes.
 std::size_t WriteInstrumentHeader(ByteWriter& out, const Sample& s) {
-  out.U8(1);  // PCM sample
+  out.U8(1);      // PCM sample
   out.Zeros(12);  // DOS file name
   std::size_t memSeg = out.Reserve(3);
   out.U32(static_cast<uint32_t>(s.pcm.size()));
@@ -145,8 +145,7 @@ void WritePackedPattern(ByteWriter& out, const Pattern& pattern, std::size_t cha
       bool noteOrInstrument = cell.note != kNoNote || cell.instrument != 0;
       bool volume = cell.volume != kNoVolume;
       bool command = cell.command != kNoCommand;
-      out.U8(static_cast<uint8_t>(c | (noteOrInstrument ? 0x20 : 0) | (volume ? 0x40 : 0) |
-                                  (command ? 0x80 : 0)));
+      out.U8(static_cast<uint8_t>(c | (noteOrInstrument ? 0x20 : 0) | (volume ? 0x40 : 0) | (command ? 0x80 : 0)));
       if (noteOrInstrument) {
         out.U8(cell.note);
         out.U8(cell.instrument);

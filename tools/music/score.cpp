@@ -38,7 +38,8 @@ Cell* FreeEffect(Cell* cells, int channels) {
 
 int CheckedTotal(const std::vector<int>& orderRows) {
   for (int rows : orderRows)
-    if (rows < 1 || rows > kRowsPerPattern) throw std::runtime_error("an order position of " + std::to_string(rows) + " rows");
+    if (rows < 1 || rows > kRowsPerPattern)
+      throw std::runtime_error("an order position of " + std::to_string(rows) + " rows");
   return std::accumulate(orderRows.begin(), orderRows.end(), 0);
 }
 
@@ -49,9 +50,12 @@ int ParsePitch(std::string_view name) {
   if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("bad pitch: " + std::string(name));
   int semitone = kSemitones[name[0] - 'A'];
   std::size_t i = 1;
-  if (name[i] == '#') ++semitone, ++i;
-  else if (name[i] == 'b') --semitone, ++i;
-  if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') throw std::runtime_error("bad pitch: " + std::string(name));
+  if (name[i] == '#')
+    ++semitone, ++i;
+  else if (name[i] == 'b')
+    --semitone, ++i;
+  if (i + 1 != name.size() || name[i] < '0' || name[i] > '9')
+    throw std::runtime_error("bad pitch: " + std::string(name));
   return 12 * (name[i] - '0' + 1) + semitone;
 }
 
@@ -62,7 +66,8 @@ Score::Score(std::vector<int> orderRows, int channelCount)
 
 Cell& Score::At(int channel, int row) {
   if (channel < 0 || channel >= channels_ || row < 0 || row >= Rows())
-    throw std::runtime_error("cell outside the score: channel " + std::to_string(channel) + " row " + std::to_string(row));
+    throw std::runtime_error("cell outside the score: channel " + std::to_string(channel) + " row " +
+                             std::to_string(row));
   return cells_[static_cast<std::size_t>(row) * channels_ + channel];
 }
 
@@ -122,7 +127,8 @@ int Score::Melody(int channel, int start, Instrument instrument, int volume, std
     if (length <= 0) throw std::runtime_error("empty note: " + std::string(token));
 
     if (pitch == "-") {
-      if (phrasing.release != 0 && noteStart >= 0 && row - 1 > noteStart) Effect(channel, row - 1, kVolumeSlide, phrasing.release);
+      if (phrasing.release != 0 && noteStart >= 0 && row - 1 > noteStart)
+        Effect(channel, row - 1, kVolumeSlide, phrasing.release);
       Cut(channel, row);
       noteStart = -1;
     } else if (pitch != "=") {
@@ -156,8 +162,7 @@ int Score::Steps(int channel, int start, Instrument instrument, int volume, std:
     int level;
     switch (step) {
       case ' ':
-      case '|':
-        continue;
+      case '|': continue;
       case 'X': level = 64; break;
       case 'x': level = 48; break;
       case 'o': level = 32; break;
@@ -181,7 +186,8 @@ std::vector<Pattern> Score::Patterns() const {
         patterns[p][r][c] = cells_[static_cast<std::size_t>(first + r) * channels_ + c];
     if (rows < kRowsPerPattern) {
       Cell* free = FreeEffect(patterns[p][rows - 1].data(), channels_);
-      if (free == nullptr) throw std::runtime_error("no free effect column for the break of pattern " + std::to_string(p));
+      if (free == nullptr)
+        throw std::runtime_error("no free effect column for the break of pattern " + std::to_string(p));
       free->command = kPatternBreak;
       free->info = 0;
     }

@@ -228,7 +228,7 @@ class Song {
   struct Step {
     int interval;  // semitones above the root
     int rows;
-    int accent;    // 1 for the stronger beats
+    int accent;  // 1 for the stronger beats
   };
   void Line(int channel, int row, int root, int volume, std::initializer_list<Step> steps) {
     for (const Step& s : steps) {
@@ -289,7 +289,8 @@ class Song {
     score_.Melody(kLeadChannel, kDiskPicture, kLead, kLeadLevel * 3 / 4,
                   "A5/16 | F5/16 | G5/12 E5/4 | -/12 A4/2 C#5/2 |", lead);
 
-    constexpr std::string_view themeOpening = "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | C5/4 F5/4 A5/6 C6/2 | G5/12 E5/4 |";
+    constexpr std::string_view themeOpening =
+        "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | C5/4 F5/4 A5/6 C6/2 | G5/12 E5/4 |";
     int row = score_.Melody(kLeadChannel, kTheme, kLead, kLeadLevel, themeOpening, lead);
     row = score_.Melody(kLeadChannel, row, kLead, kLeadLevel,
                         "D5/4 F5/4 A5/6 D6/2 | C6/4 Bb5/4 A5/6 G5/2 | G5/4 Bb5/4 A5/4 G5/4 | F5/4 E5/10 -/2 |", lead);
@@ -339,7 +340,8 @@ class Song {
       if (step >= '0' && step <= '3') {
         int note = PluckTone(bar, step - '0');
         score_.Note(kPluckChannel, row, kPluck, note, volume);
-        if (row + kEchoDelay < kSongRows) score_.Note(kEchoChannel, row + kEchoDelay, kPluck, note, volume * kEchoLevel / kPluckLevel);
+        if (row + kEchoDelay < kSongRows)
+          score_.Note(kEchoChannel, row + kEchoDelay, kPluck, note, volume * kEchoLevel / kPluckLevel);
       }
       ++row;
     }
@@ -376,7 +378,8 @@ class Song {
     // The rows are long by now: the echo follows a row behind.
     Phrasing plain;
     score_.Melody(kPluckChannel, Bar(35), kPluck, v * 3 / 4, "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | D4/16", plain);
-    score_.Melody(kEchoChannel, Bar(35) + 1, kPluck, kEchoLevel * 3 / 4, "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | D4/15", plain);
+    score_.Melody(kEchoChannel, Bar(35) + 1, kPluck, kEchoLevel * 3 / 4, "D5/4 F5/4 A5/6 G5/2 | F5/6 E5/2 D5/8 | D4/15",
+                  plain);
   }
 
   // The noise sweep rises by portamento while it swells, about three octaves whatever
@@ -392,7 +395,8 @@ class Song {
   void Wash(int row, int volume, int rows) {
     const uint8_t step = static_cast<uint8_t>(std::min(14, (volume + rows - 1) / rows));
     score_.Note(kSweepChannel, row, kSweep, 72, volume);
-    for (int r = row + 1; r < row + rows; ++r) score_.Effect(kSweepChannel, r, kVolumeSlide, static_cast<uint8_t>(0xF0 | step));
+    for (int r = row + 1; r < row + rows; ++r)
+      score_.Effect(kSweepChannel, r, kVolumeSlide, static_cast<uint8_t>(0xF0 | step));
     score_.Cut(kSweepChannel, row + rows);
   }
 

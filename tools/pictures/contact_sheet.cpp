@@ -19,8 +19,7 @@ struct Panel {
 };
 
 // Captions are set in our own lettering, one picture pixel per unit.
-void DrawCaption(std::vector<uint8_t>& sheet, int sheetWidth, int left, int top, int scale,
-                 const std::string& text) {
+void DrawCaption(std::vector<uint8_t>& sheet, int sheetWidth, int left, int top, int scale, const std::string& text) {
   TextStyle style;
   style.unit = 2.0;
   style.spacing = 1.6;
@@ -44,8 +43,7 @@ void DrawCaption(std::vector<uint8_t>& sheet, int sheetWidth, int left, int top,
 
 }  // namespace
 
-bool WriteContactSheet(const std::string& path, const std::vector<BuiltPicture>& pictures,
-                       int scale) {
+bool WriteContactSheet(const std::string& path, const std::vector<BuiltPicture>& pictures, int scale) {
   const Picture& opening = pictures[0].picture;
   const std::vector<Panel> panels = {
       {ViewOpening(opening, 255), "1 OPENING - FADED IN"},

@@ -9,5 +9,4 @@
 
 // `scale` makes each picture 320 x 240 times `scale` pixels. False when the file cannot
 // be written.
-bool WriteContactSheet(const std::string& path, const std::vector<BuiltPicture>& pictures,
-                       int scale);
+bool WriteContactSheet(const std::string& path, const std::vector<BuiltPicture>& pictures, int scale);

@@ -43,8 +43,7 @@ std::vector<BuiltPicture> BuildPictures() {
       }
     }
     if (!fitted) {
-      Fail(name + " does not fit in " + std::to_string(recipe.length) +
-           " bytes at any detail; it takes " + tried);
+      Fail(name + " does not fit in " + std::to_string(recipe.length) + " bytes at any detail; it takes " + tried);
     }
   }
   return built;

@@ -9,8 +9,8 @@
 
 struct BuiltPicture {
   Picture picture;
-  int detail = 0;           // the finest level whose encoding fitted
-  size_t encodedBytes = 0;  // header and lines, before the padding and the palette
+  int detail = 0;                  // the finest level whose encoding fitted
+  size_t encodedBytes = 0;         // header and lines, before the padding and the palette
   std::vector<size_t> finerBytes;  // the same for each finer level, which did not fit
 };
 

@@ -127,8 +127,7 @@ double TextWidth(const std::string& text, const TextStyle& style) {
   return units * style.unit + 6.0 * style.unit * style.slant;
 }
 
-void DrawText(Field& distance, const std::string& text, const TextStyle& style, double left,
-              double top, double reach) {
+void DrawText(Field& distance, const std::string& text, const TextStyle& style, double left, double top, double reach) {
   double penUnits = 0;
   for (const char c : text) {
     int minX, maxX;
@@ -162,8 +161,7 @@ void DrawText(Field& distance, const std::string& text, const TextStyle& style, 
   }
 }
 
-void DrawCentredText(Field& distance, const std::string& text, const TextStyle& style,
-                     double top, double reach) {
+void DrawCentredText(Field& distance, const std::string& text, const TextStyle& style, double top, double reach) {
   DrawText(distance, text, style, std::floor((kWidth - TextWidth(text, style)) / 2), top, reach);
 }
 

@@ -18,11 +18,9 @@ double TextWidth(const std::string& text, const TextStyle& style);
 // Lowers `distance` to each pixel's distance from the centre lines of the strokes of
 // `text`, whose top left corner is at (left, top). Pixels farther than `reach` from
 // every stroke are left alone. Fails on a character the font does not have.
-void DrawText(Field& distance, const std::string& text, const TextStyle& style, double left,
-              double top, double reach);
+void DrawText(Field& distance, const std::string& text, const TextStyle& style, double left, double top, double reach);
 // The same, centred horizontally on the picture.
-void DrawCentredText(Field& distance, const std::string& text, const TextStyle& style,
-                     double top, double reach);
+void DrawCentredText(Field& distance, const std::string& text, const TextStyle& style, double top, double reach);
 
 // Distance from (x, y) to the centre lines of the strokes of `c`, in grid units, with
 // (0, 0) the glyph's top left point. Fails on a character the font does not have.

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   std::string dataPath, sheetPath, iconFolder, windowIconPath;
   int scale = 1;
   bool quiet = false, help = false;
+  // clang-format off
   const std::vector<CommandOption> options = {
       {"", "", "DATA_FILE", "the picture file to write",
        [&dataPath](const std::string& value) {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
       {"--quiet", "", "", "no report of the pictures' sizes", Sets(&quiet)},
       {"--help", "-h", "", "this text", Sets(&help), true},
   };
+  // clang-format on
   const std::string usage = kUsageHead + ListOptions(options);
   std::string error;
   const bool read = ReadCommandLine(options, argc, argv, &error) != CommandLineRead::kBad;
@@ -64,8 +66,8 @@ int main(int argc, char** argv) {
   if (!quiet) {
     for (size_t i = 0; i < pictures.size(); ++i) {
       const PictureRecipe& recipe = PictureRecipes()[i];
-      std::printf("picture %zu %-17s %6zu of %6zu bytes encoded (detail %d), %zu padding", i + 1,
-                  recipe.name, pictures[i].encodedBytes, recipe.length, pictures[i].detail,
+      std::printf("picture %zu %-17s %6zu of %6zu bytes encoded (detail %d), %zu padding", i + 1, recipe.name,
+                  pictures[i].encodedBytes, recipe.length, pictures[i].detail,
                   recipe.length - pictures[i].encodedBytes - 769);
       for (const size_t bytes : pictures[i].finerBytes) std::printf("; finer: %zu", bytes);
       std::printf("\n");

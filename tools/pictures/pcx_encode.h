@@ -15,5 +15,4 @@ constexpr size_t kPcxPaletteBytes = 769;  // the marker and 256 entries
 std::vector<uint8_t> EncodeLines(const Picture& picture);
 
 // The whole image taking exactly `length` bytes; the encoded lines must fit.
-std::vector<uint8_t> EncodePcx(const Picture& picture, const std::vector<uint8_t>& lines,
-                               size_t length);
+std::vector<uint8_t> EncodePcx(const Picture& picture, const std::vector<uint8_t>& lines, size_t length);

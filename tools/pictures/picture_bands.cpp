@@ -28,9 +28,8 @@ constexpr int kUnmovedShownLast = kBandLength + 1;
 // Every value here is C0h or more and costs two bytes a run, so the fire runs from
 // row to row (hot at the letters' feet, red at their tops) and the halo has one or
 // two levels: a line crossing a stroke then costs only a few runs.
-void BurnLetters(std::vector<uint8_t>& screen, const Field& letters, const Ramp& halo,
-                 const Ramp& body, double radius, double reach, double letterTop,
-                 double letterHeight, int firstRow, int lastRow, int detail) {
+void BurnLetters(std::vector<uint8_t>& screen, const Field& letters, const Ramp& halo, const Ramp& body, double radius,
+                 double reach, double letterTop, double letterHeight, int firstRow, int lastRow, int detail) {
   const int haloLevels = detail < 2 ? 2 : 1;
   for (int y = firstRow; y <= lastRow; ++y) {
     const double heat = 0.15 + 0.85 * Clamp01((y - letterTop) / letterHeight);
@@ -54,10 +53,8 @@ Picture DrawBandsPicture(int detail) {
   Picture picture;
   // Fire: a halo from the mist's near-black into deep red, letters from red
   // through orange and yellow to white heat.
-  const Ramp halo = AddRamp(picture, kHaloFirst, 32,
-                            {{10, 14, 12}, {70, 14, 6}, {160, 46, 8}, {220, 96, 16}});
-  const Ramp body = AddRamp(picture, kBodyFirst, 33,
-                            {{140, 26, 4}, {226, 96, 12}, {255, 180, 48}, {255, 244, 200}});
+  const Ramp halo = AddRamp(picture, kHaloFirst, 32, {{10, 14, 12}, {70, 14, 6}, {160, 46, 8}, {220, 96, 16}});
+  const Ramp body = AddRamp(picture, kBodyFirst, 33, {{140, 26, 4}, {226, 96, 12}, {255, 180, 48}, {255, 244, 200}});
 
   // Both bands are composed as the screen shows them.
   std::vector<uint8_t> screen(kPixels, 0);
@@ -95,8 +92,8 @@ std::vector<std::string> CheckBandsPicture(const Picture& picture) {
     if (value == 0) continue;
     ++content;
     if (value < kFirstUploaded) ++notUploaded;
-    const bool inTop = i >= kTopVisibleFirst && i <= kTopVisibleLast &&
-                       !(i >= kUnmovedShownFirst && i <= kUnmovedShownLast);
+    const bool inTop =
+        i >= kTopVisibleFirst && i <= kTopVisibleLast && !(i >= kUnmovedShownFirst && i <= kUnmovedShownLast);
     const bool inBottom = i >= kBottomVisibleFirst && i <= kBottomVisibleLast;
     if (!inTop && !inBottom) ++outside;
   }

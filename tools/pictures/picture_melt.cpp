@@ -22,8 +22,7 @@ double HillTop(int x) {
 }
 
 // A gnarled branch: it bends a little along its length and forks twice or thrice.
-void GrowBranch(Field& tree, double x, double y, double angle, double length, double radius,
-                int depth, uint32_t seed) {
+void GrowBranch(Field& tree, double x, double y, double angle, double length, double radius, int depth, uint32_t seed) {
   const int segments = 4;
   for (int s = 0; s < segments; ++s) {
     const double bend = (Random01(int(seed), s, 41) - 0.5) * 0.5;
@@ -40,8 +39,8 @@ void GrowBranch(Field& tree, double x, double y, double angle, double length, do
   const int forks = 2 + int(Hash(int(seed), depth, 43) % 2);
   for (int f = 0; f < forks; ++f) {
     const double spread = (f - (forks - 1) / 2.0) * 0.62 + (Random01(int(seed), f, 47) - 0.5) * 0.3;
-    GrowBranch(tree, x, y, angle + spread, length * (0.62 + 0.12 * Random01(int(seed), f, 53)),
-               radius * 0.66, depth - 1, seed * 7 + uint32_t(f) + 1);
+    GrowBranch(tree, x, y, angle + spread, length * (0.62 + 0.12 * Random01(int(seed), f, 53)), radius * 0.66,
+               depth - 1, seed * 7 + uint32_t(f) + 1);
   }
 }
 
@@ -49,8 +48,7 @@ void GrowBranch(Field& tree, double x, double y, double angle, double length, do
 
 Picture DrawMeltPicture(int detail) {
   Picture picture;
-  const Ramp embers = AddRamp(picture, kOwnFirst, 15,
-                              {{96, 18, 6}, {200, 70, 10}, {255, 160, 36}, {255, 240, 190}});
+  const Ramp embers = AddRamp(picture, kOwnFirst, 15, {{96, 18, 6}, {200, 70, 10}, {255, 160, 36}, {255, 240, 190}});
   // The entries 223 to 240 are uploaded too but never used: transparent values.
   for (int i = kFirstUploaded; i < kOwnFirst; ++i) SetColour(picture, i, {0, 0, 0});
 

@@ -30,8 +30,7 @@ double Ridge(int layer, int x) {
   const double base[kLayers] = {112, 130, 152, 176};
   const double amplitude[kLayers] = {44, 40, 40, 34};
   const double scale[kLayers] = {90, 70, 55, 45};
-  return base[layer] + amplitude[layer] * (FractalNoise(x / scale[layer], layer * 7.0,
-                                                        uint32_t(11 + layer), 5) - 0.5);
+  return base[layer] + amplitude[layer] * (FractalNoise(x / scale[layer], layer * 7.0, uint32_t(11 + layer), 5) - 0.5);
 }
 
 // Pines along the nearest ridge: narrow triangles standing on it.
@@ -48,9 +47,7 @@ bool InPine(int x, int y) {
 
 // Mist pooled in the valleys: each hill is clear along its ridge and sinks into
 // fog towards its foot, which the next hill hides.
-double ValleyFog(int layer, int x, int y) {
-  return SmoothStep(2, 26, y - Ridge(layer, x));
-}
+double ValleyFog(int layer, int x, int y) { return SmoothStep(2, 26, y - Ridge(layer, x)); }
 
 }  // namespace
 
@@ -77,11 +74,9 @@ Picture DrawOpeningPicture(int detail) {
   const double titleTop = 30;
   const double skyAtTitle = (titleTop + 20) / kHorizon;
   const Rgb glowBase = MixRgb(kSkyTop, kSkyHorizon, skyAtTitle);
-  const Ramp glow = AddRamp(picture, kTitleFirst, glowSteps,
-                            {glowBase, {58, 12, 16}, {130, 38, 12}, {205, 92, 18}});
-  const Ramp body = AddRamp(picture, 180, bodySteps,
-                            {{110, 16, 4}, {214, 76, 8}, {255, 160, 32}, {255, 226, 120},
-                             {255, 252, 232}});
+  const Ramp glow = AddRamp(picture, kTitleFirst, glowSteps, {glowBase, {58, 12, 16}, {130, 38, 12}, {205, 92, 18}});
+  const Ramp body =
+      AddRamp(picture, 180, bodySteps, {{110, 16, 4}, {214, 76, 8}, {255, 160, 32}, {255, 226, 120}, {255, 252, 232}});
   TextStyle style;
   style.unit = 6.4;
   style.spacing = 1.6;
@@ -153,8 +148,7 @@ std::vector<std::string> CheckOpeningPicture(const Picture& picture) {
   int titleBrightest = 0;
   for (int i = 0; i < 256; ++i) {
     if (!used[i]) continue;
-    const int brightest = std::max({picture.palette[3 * i], picture.palette[3 * i + 1],
-                                    picture.palette[3 * i + 2]});
+    const int brightest = std::max({picture.palette[3 * i], picture.palette[3 * i + 1], picture.palette[3 * i + 2]});
     if (i >= kTitleFirst) {
       titleBrightest = std::max(titleBrightest, brightest);
     } else if (brightest > kSceneryBrightest) {

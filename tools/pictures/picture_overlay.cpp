@@ -22,16 +22,14 @@ struct Line {
 };
 
 // The bevel takes a few steps of light only: every change of value is a new run.
-void Engrave(Picture& picture, const Field& letters, double radius, double plate,
-             bool heading, int lightSteps) {
+void Engrave(Picture& picture, const Field& letters, double radius, double plate, bool heading, int lightSteps) {
   for (int y = 0; y < kOverlayClearedFirstRow - 2; ++y) {
     for (int x = 1; x < kWidth - 1; ++x) {
       const double d = letters.At(x, y);
       if (d < radius) {
         const double light = BevelLight(letters, x, y) * Clamp01(d / radius + 0.3);
         const double step = std::round((light + 1) / 2 * (lightSteps - 1)) / (lightSteps - 1);
-        picture.At(x, y) = heading ? uint8_t(std::lround(249 + 6 * step))
-                                   : uint8_t(std::lround(146 + 100 * step));
+        picture.At(x, y) = heading ? uint8_t(std::lround(249 + 6 * step)) : uint8_t(std::lround(146 + 100 * step));
       } else if (d < radius + plate) {
         picture.At(x, y) = kPlate;
       }

@@ -45,17 +45,17 @@ double Profile(const std::vector<Point>& points, double x) {
 // The headland: a cliff that falls from the lighthouse's plateau to the sea on the
 // left, broad enough to read as land under the tower.
 double HeadlandTop(double x) {
-  static const std::vector<Point> outline = {
-      {84, 200}, {100, 176}, {120, 166}, {136, 152}, {156, 146}, {262, 144}, {320, 140}};
+  static const std::vector<Point> outline = {{84, 200},  {100, 176}, {120, 166}, {136, 152},
+                                             {156, 146}, {262, 144}, {320, 140}};
   return Profile(outline, x) + 2.0 * (FractalNoise(x / 9.0, 0.5, 41, 2) - 0.5);
 }
 
 // The tower at row y: its half width, or 0 where it has none.
 double TowerHalfWidth(double y) {
   if (y >= 62 && y < 152) return 14 + (y - 62) * 16.0 / 90;  // the shaft, tapering up
-  if (y >= 51 && y < 62) return 22;                           // the gallery
-  if (y >= 24 && y < 51) return 13;                           // the lamp room and its seams
-  if (y >= 8 && y < 24) return 2 + (y - 8) * 16.0 / 16;       // the roof
+  if (y >= 51 && y < 62) return 22;                          // the gallery
+  if (y >= 24 && y < 51) return 13;                          // the lamp room and its seams
+  if (y >= 8 && y < 24) return 2 + (y - 8) * 16.0 / 16;      // the roof
   return 0;
 }
 
@@ -78,9 +78,7 @@ double Beam(double x, double y, double angle, double spread) {
   return (1 - SmoothStep(width - 2, width, across)) * SmoothStep(kBeamGap - 2, kBeamGap, along);
 }
 
-double BeamLight(double x, double y) {
-  return std::max(Beam(x, y, kPi - 0.07, 0.19), Beam(x, y, -0.07, 0.19));
-}
+double BeamLight(double x, double y) { return std::max(Beam(x, y, kPi - 0.07, 0.19), Beam(x, y, -0.07, 0.19)); }
 
 bool InTower(double x, double y) {
   const double half = TowerHalfWidth(y);
@@ -135,8 +133,7 @@ std::vector<std::string> CheckSourcePicture(const Picture& picture) {
     if (value > kSourceLargestValue) ++tooBright;
   }
   if (tooBright > 0) {
-    broken.push_back(std::to_string(tooBright) +
-                     " pixels above 25, which the scene would not brighten");
+    broken.push_back(std::to_string(tooBright) + " pixels above 25, which the scene would not brighten");
   }
   int levels = 0;
   for (const bool u : used) levels += u;

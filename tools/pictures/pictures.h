@@ -53,13 +53,13 @@ LighthouseRegions SourceLighthouseRegions();
 const std::vector<PictureRecipe>& PictureRecipes();
 
 // Facts that the scenes fix and the pictures and their views share.
-constexpr int kBandsShift = 962;             // the top band is moved up by this many bytes
+constexpr int kBandsShift = 962;  // the top band is moved up by this many bytes
 constexpr int kBandsBottomStart = 148 * kWidth;
 constexpr int kBandLength = 16000;
-constexpr int kMeltTransparentFirst = 128;   // 128..240 let the disk show
+constexpr int kMeltTransparentFirst = 128;  // 128..240 let the disk show
 constexpr int kMeltTransparentLast = 240;
 constexpr int kOutlineColour = 247;
 constexpr int kOverlayClearedFirstRow = 190;
-constexpr int kSourceLargestValue = 25;      // values below 26 are brightened by 10
+constexpr int kSourceLargestValue = 25;  // values below 26 are brightened by 10
 // The third scene's computed colour of entry i, 6-bit components.
 Rgb SprayColour(int index);

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-double Field::Clamped(int x, int y) const {
-  return At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
-}
+double Field::Clamped(int x, int y) const { return At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)); }
 
 void SetColour(Picture& picture, int index, Rgb colour) {
   auto component = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 255.0))); };
@@ -24,21 +22,16 @@ Ramp AddRamp(Picture& picture, int first, int count, const std::vector<Rgb>& key
     const double t = count == 1 ? 0.0 : double(i) / (count - 1) * double(keys.size() - 1);
     const int k = std::min(int(t), int(keys.size()) - 1);
     const double f = k + 1 < int(keys.size()) ? t - k : 0.0;
-    SetColour(picture, first + i,
-              k + 1 < int(keys.size()) ? MixRgb(keys[k], keys[k + 1], f) : keys[k]);
+    SetColour(picture, first + i, k + 1 < int(keys.size()) ? MixRgb(keys[k], keys[k + 1], f) : keys[k]);
   }
   return Ramp{first, count};
 }
 
-uint8_t Shade(const Ramp& ramp, double t) {
-  return uint8_t(ramp.first + std::lround(Clamp01(t) * (ramp.count - 1)));
-}
+uint8_t Shade(const Ramp& ramp, double t) { return uint8_t(ramp.first + std::lround(Clamp01(t) * (ramp.count - 1))); }
 
 double Clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
 double Mix(double a, double b, double t) { return a + (b - a) * t; }
-Rgb MixRgb(const Rgb& a, const Rgb& b, double t) {
-  return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t)};
-}
+Rgb MixRgb(const Rgb& a, const Rgb& b, double t) { return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t)}; }
 
 double SmoothStep(double edge0, double edge1, double x) {
   const double t = Clamp01((x - edge0) / (edge1 - edge0));
@@ -52,8 +45,7 @@ double Sin(double radians) {
   if (x > kPi / 2) x = kPi - x;
   if (x < -kPi / 2) x = -kPi - x;
   const double x2 = x * x;
-  return x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0 * (1.0 - x2 / 72.0 *
-                                                                     (1.0 - x2 / 110.0)))));
+  return x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0 * (1.0 - x2 / 72.0 * (1.0 - x2 / 110.0)))));
 }
 
 double Cos(double radians) { return Sin(radians + kPi / 2); }
@@ -68,9 +60,7 @@ uint32_t Hash(int32_t x, int32_t y, uint32_t seed) {
   return h;
 }
 
-double Random01(int32_t x, int32_t y, uint32_t seed) {
-  return double(Hash(x, y, seed) >> 8) / double(1u << 24);
-}
+double Random01(int32_t x, int32_t y, uint32_t seed) { return double(Hash(x, y, seed) >> 8) / double(1u << 24); }
 
 double ValueNoise(double x, double y, uint32_t seed) {
   const double fx = std::floor(x), fy = std::floor(y);
@@ -102,8 +92,7 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
   return std::sqrt(ex * ex + ey * ey);
 }
 
-void DrawLimb(Field& coverage, double ax, double ay, double ra, double bx, double by,
-              double rb) {
+void DrawLimb(Field& coverage, double ax, double ay, double ra, double bx, double by, double rb) {
   const double reach = std::max(ra, rb) + 1.0;
   const int x0 = std::max(0, int(std::floor(std::min(ax, bx) - reach)));
   const int x1 = std::min(kWidth - 1, int(std::ceil(std::max(ax, bx) + reach)));

@@ -69,8 +69,7 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
 
 // Coverage of a tapered limb from a (radius ra) to b (radius rb): the fraction of
 // the pixel centre's neighbourhood inside, with a one-pixel soft edge.
-void DrawLimb(Field& coverage, double ax, double ay, double ra, double bx, double by,
-              double rb);
+void DrawLimb(Field& coverage, double ax, double ay, double ra, double bx, double by, double rb);
 
 // Fails the generator with a message naming what broke.
 [[noreturn]] void Fail(const std::string& message);

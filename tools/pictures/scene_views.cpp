@@ -74,8 +74,8 @@ RgbImage ViewOpening(const Picture& opening, int fadeLevel) {
 RgbImage ViewBands(const Picture& opening, const Picture& bands) {
   Dac dac{};
   UploadFrom(dac, opening, 0);
-  const uint8_t cloud[27] = {1, 1, 0, 5, 11, 11, 12, 24, 10, 40, 46, 39, 63, 63, 63,
-                             63, 61, 63, 59, 56, 63, 63, 59, 63, 63, 63, 63};
+  const uint8_t cloud[27] = {1,  1,  0,  5,  11, 11, 12, 24, 10, 40, 46, 39, 63, 63,
+                             63, 63, 61, 63, 59, 56, 63, 63, 59, 63, 63, 63, 63};
   std::copy(std::begin(cloud), std::end(cloud), dac.begin());
   UploadFrom(dac, bands, 191);
 
@@ -130,8 +130,7 @@ RgbImage ViewMelt(const Picture& melt) {
     for (int n = 0; n < 5000; ++n) {
       random.Step();
       const uint16_t p = random.b;
-      const int s = disk[p] + disk[uint16_t(p + 319)] + disk[uint16_t(p + 321)] +
-                    disk[uint16_t(p + 640)];
+      const int s = disk[p] + disk[uint16_t(p + 319)] + disk[uint16_t(p + 321)] + disk[uint16_t(p + 640)];
       int w = s / 4;
       if (w != 0) --w;
       disk[uint16_t(p + 320)] = uint8_t(w);

@@ -59,9 +59,12 @@ bool ReadFrames(int fd, int64_t frames, std::vector<char>* into) {
   size_t done = 0;
   while (done < into->size()) {
     const ssize_t got = ::read(fd, into->data() + done, into->size() - done);
-    if (got > 0) done += size_t(got);
-    else if (got < 0 && errno == EINTR) continue;
-    else return false;
+    if (got > 0)
+      done += size_t(got);
+    else if (got < 0 && errno == EINTR)
+      continue;
+    else
+      return false;
   }
   return true;
 }

@@ -21,8 +21,7 @@ volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) { stopRequested = 1; }
 
 long long NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -98,8 +97,8 @@ int main(int argc, char** argv) {
   pa_buffer_attr attributes{};
   attributes.maxlength = uint32_t(-1);
   attributes.fragsize = uint32_t(kRate / 200 * kFrameBytes);  // 5 ms
-  const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                       PA_STREAM_ADJUST_LATENCY);
+  const auto flags =
+      pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
   if (pa_stream_connect_record(stream, argv[1], &attributes, flags) < 0) {
     std::fprintf(stderr, "sync-recorder: cannot record %s\n", argv[1]);
     return 1;

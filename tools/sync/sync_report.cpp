@@ -31,8 +31,8 @@ namespace {
 constexpr uint32_t kRate = 44100;
 constexpr double kNsPerFrame = 1e9 / kRate;
 constexpr double kRetraceNs = 1e9 / 70;
-constexpr size_t kWindowFrames = 1024;       // compared at each row's first frame
-constexpr size_t kLeastLoudSamples = 64;     // a window quieter than this cannot be placed
+constexpr size_t kWindowFrames = 1024;    // compared at each row's first frame
+constexpr size_t kLeastLoudSamples = 64;  // a window quieter than this cannot be placed
 // How far past the last placed row the next is looked for: past a stall of the intro,
 // or a stop of it, the server has played silence for as long.
 constexpr int64_t kSearchAheadFrames = 12 * int64_t(kRate);
@@ -92,6 +92,7 @@ constexpr const char* kUsageHead =
     "                   [--escape NS] [--resume NS] [--gain G] [--surround]\n\n";
 
 std::vector<CommandOption> Table(Options& o, bool* help) {
+  // clang-format off
   return {
       {"--module", "", "FILE", "the module the intro played", Stores(&o.module)},
       {"--recording", "", "RAW", "the sink's recording, 44,100 Hz s16 stereo", Stores(&o.recording)},
@@ -120,6 +121,7 @@ std::vector<CommandOption> Table(Options& o, bool* help) {
       {"--surround", "", "", "the song was played with surround", Sets(&o.surround)},
       {"--help", "-h", "", "this text", Sets(help), true},
   };
+  // clang-format on
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -133,8 +135,8 @@ Options ParseOptions(int argc, char** argv) {
     std::fputs(usage.c_str(), stdout);
     std::exit(0);
   }
-  if (options.module.empty() || options.recording.empty() || options.stamps.empty() ||
-      options.heard.empty() || options.presents.empty()) {
+  if (options.module.empty() || options.recording.empty() || options.stamps.empty() || options.heard.empty() ||
+      options.presents.empty()) {
     Fail("five files are needed\n" + usage);
   }
   return options;
@@ -216,8 +218,8 @@ Reference Render(const Options& options, size_t frames) {
   return reference;
 }
 
-bool Matches(const std::vector<int16_t>& recording, const std::vector<int16_t>& reference, int64_t at,
-             size_t from, size_t frames) {
+bool Matches(const std::vector<int16_t>& recording, const std::vector<int16_t>& reference, int64_t at, size_t from,
+             size_t frames) {
   if (at < 0 || size_t(at) + frames > recording.size() / 2) return false;
   const int16_t* heard = &recording[size_t(at) * 2];
   const int16_t* made = &reference[from * 2];
@@ -351,9 +353,8 @@ int main(int argc, char** argv) {
               "answer for", "put up");
   std::vector<double> lateness;
   for (const Cue& cue : kCues) {
-    auto row = std::find_if(reference.rows.begin(), reference.rows.end(), [&](const RowStart& r) {
-      return !Before(r.position, r.row, cue.at.position, cue.at.row);
-    });
+    auto row = std::find_if(reference.rows.begin(), reference.rows.end(),
+                            [&](const RowStart& r) { return !Before(r.position, r.row, cue.at.position, cue.at.row); });
     if (row == reference.rows.end()) continue;
     const size_t index = size_t(row - reference.rows.begin());
     std::optional<int64_t> offset;  // the row's own, else the nearest placed before it
@@ -381,8 +382,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> presentDelays;
   for (const Present& p : presents) presentDelays.push_back(double(p.ns - p.beganNs) / 1e6);
-  std::printf("\nimages presented after their retrace began: median %.1f ms, p95 %.1f ms\n",
-              Median(presentDelays), Percentile(presentDelays, 0.95));
+  std::printf("\nimages presented after their retrace began: median %.1f ms, p95 %.1f ms\n", Median(presentDelays),
+              Percentile(presentDelays, 0.95));
   // How often the machine held the intro up: the main flow first asks a fraction of a
   // millisecond into a retrace, unless it woke late or a scene's work ran over.
   long long lastRetrace = -1;
@@ -396,13 +397,14 @@ int main(int argc, char** argv) {
     if (sinceStart - double(retrace) * kRetraceNs > kLateAskNs) ++lateStarts;
   }
   std::printf("retraces whose first question came over 3 ms late: %zu of %zu\n", lateStarts, retracesAsked);
-  std::printf("the sink's clock against the steady clock: %+.0f ppm\n", (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
+  std::printf("the sink's clock against the steady clock: %+.0f ppm\n",
+              (kNsPerFrame / recordingClock.nsPerFrame - 1) * 1e6);
   std::printf("rows placed in the recording: %zu of %zu (%zu clean)\n", placed, reference.rows.size(),
               cleanStarts.size());
   std::printf("clock answers compared: %zu of %zu; error (+: ahead of what was heard): median %+.2f ms\n",
               errors.size(), answers.size(), Median(errors));
-  std::printf("|error|: median %.2f ms, p95 %.2f ms, max %.2f ms\n", Median(magnitudes),
-              Percentile(magnitudes, 0.95), magnitudes.empty() ? NAN : *std::max_element(magnitudes.begin(), magnitudes.end()));
+  std::printf("|error|: median %.2f ms, p95 %.2f ms, max %.2f ms\n", Median(magnitudes), Percentile(magnitudes, 0.95),
+              magnitudes.empty() ? NAN : *std::max_element(magnitudes.begin(), magnitudes.end()));
   if (options.escapeNs) {
     int64_t lastLoud = -1;
     for (int64_t i = int64_t(recording.size() / 2) - 1; i >= 0; --i) {
@@ -412,22 +414,24 @@ int main(int argc, char** argv) {
       }
     }
     if (lastLoud >= 0) {
-      std::printf("sound stopped %.1f ms after Escape\n", (recordingNs(double(lastLoud + 1)) - double(*options.escapeNs)) / 1e6);
+      std::printf("sound stopped %.1f ms after Escape\n",
+                  (recordingNs(double(lastLoud + 1)) - double(*options.escapeNs)) / 1e6);
     }
   }
   if (options.resumeNs) {
     std::printf("after the resume: rows median %.1f ms, p95 %.1f ms, max %.1f ms of %zu answers\n",
                 Median(magnitudesAfterResume), Percentile(magnitudesAfterResume, 0.95),
-                magnitudesAfterResume.empty() ? NAN
-                                              : *std::max_element(magnitudesAfterResume.begin(), magnitudesAfterResume.end()),
+                magnitudesAfterResume.empty()
+                    ? NAN
+                    : *std::max_element(magnitudesAfterResume.begin(), magnitudesAfterResume.end()),
                 magnitudesAfterResume.size());
   }
   const double earliest = lateness.empty() ? NAN : *std::min_element(lateness.begin(), lateness.end());
   const double latest = lateness.empty() ? NAN : *std::max_element(lateness.begin(), lateness.end());
-  std::printf("sync: rows median %.1f ms, p95 %.1f ms, max %.1f ms; cue images %.1f to %.1f ms after their rows; "
-              "underruns %zu\n",
-              Median(magnitudes), Percentile(magnitudes, 0.95),
-              magnitudes.empty() ? NAN : *std::max_element(magnitudes.begin(), magnitudes.end()), earliest, latest,
-              underruns);
+  std::printf(
+      "sync: rows median %.1f ms, p95 %.1f ms, max %.1f ms; cue images %.1f to %.1f ms after their rows; "
+      "underruns %zu\n",
+      Median(magnitudes), Percentile(magnitudes, 0.95),
+      magnitudes.empty() ? NAN : *std::max_element(magnitudes.begin(), magnitudes.end()), earliest, latest, underruns);
   return 0;
 }

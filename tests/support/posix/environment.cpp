@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 void SetOrRemoveEnvironment(const char* name, const char* value) {
-  if (value != nullptr) ::setenv(name, value, 1);
-  else ::unsetenv(name);
+  if (value != nullptr)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
 }

@@ -83,8 +83,7 @@ bool ProgramOnTerminal::TypeWhenAsked(const std::string& shownBefore, const std:
 
 const std::string& ProgramOnTerminal::ScreenUntil(const std::string& expected) {
   const auto deadline = Deadline();
-  while (screen_.find(expected) == std::string::npos && !closed_ &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (screen_.find(expected) == std::string::npos && !closed_ && std::chrono::steady_clock::now() < deadline) {
     Collect(50);
   }
   return screen_;

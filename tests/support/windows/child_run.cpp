@@ -8,9 +8,9 @@
 // (EMBERFOG_SCRATCH_FOLDER).
 #include "tests/support/child_run.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -102,8 +102,8 @@ ChildResult RunInChild(const std::function<void()>& body) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = startup.hStdOutput = startup.hStdError = chatter;
   PROCESS_INFORMATION child{};
-  const BOOL started = CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                     &startup, &child);
+  const BOOL started =
+      CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
   for (const char* variable : {kCallVariable, kOutputVariable, kFolderVariable}) SetVariable(variable, std::nullopt);
   CloseHandle(chatter);
   if (!started) std::abort();
@@ -120,7 +120,9 @@ ChildResult RunInChild(const std::function<void()>& body) {
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
   // A crash ends with an NTSTATUS, Windows' counterpart of a signal.
-  if (code <= 255) result.exitCode = int(code);
-  else result.signal = int(code);
+  if (code <= 255)
+    result.exitCode = int(code);
+  else
+    result.signal = int(code);
   return result;
 }

@@ -25,7 +25,7 @@ bool CopyWholeFile(const std::string& from, OutputFile& to) {
 
 // A new link, or with `overwrite` a rename over a regular file.
 bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrite) {
-  struct stat existing{};
+  struct stat existing {};
   if (::lstat(to.c_str(), &existing) == 0) {
     return overwrite && S_ISREG(existing.st_mode) && ::rename(from.c_str(), to.c_str()) == 0;
   }

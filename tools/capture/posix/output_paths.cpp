@@ -34,8 +34,7 @@ bool MakeAbsolute(std::string& path, std::string& error) {
   if (path.empty() || path.front() == '/') return true;
   std::unique_ptr<char, decltype(&std::free)> here(::getcwd(nullptr, 0), &std::free);
   if (!here) {
-    error = "cannot write " + path + ": the current folder cannot be found (" +
-            std::strerror(errno) + ")";
+    error = "cannot write " + path + ": the current folder cannot be found (" + std::strerror(errno) + ")";
     return false;
   }
   path = std::string(here.get()) + "/" + path;

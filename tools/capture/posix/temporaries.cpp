@@ -15,7 +15,7 @@ namespace {
 
 // The signals whose default action ends the process, and that nothing else needs:
 // the crash signals stay with the sanitizers and the core dump.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
                                   SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGXCPU};
 constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
@@ -34,7 +34,6 @@ sigset_t EndingSignals() {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
   return set;
 }
-
 
 void Undo() {
   for (const pid_t pid : processes) {
@@ -74,16 +73,15 @@ HeldSignals::HeldSignals() {
 HeldSignals::~HeldSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 void CatchEndingSignals() {
-  struct sigaction ending{};
+  struct sigaction ending {};
   ending.sa_handler = EndBySignal;
   ending.sa_mask = EndingSignals();  // one handler at a time
   const sigset_t all = EndingSignals();
   for (int signal = 1; signal < NSIG; ++signal) {
-    struct sigaction found{};
+    struct sigaction found {};
     // A signal ignored from the start stays ignored, as nohup and a shell's background
     // jobs expect.
-    if (sigismember(&all, signal) == 1 && ::sigaction(signal, nullptr, &found) == 0 &&
-        found.sa_handler != SIG_IGN) {
+    if (sigismember(&all, signal) == 1 && ::sigaction(signal, nullptr, &found) == 0 && found.sa_handler != SIG_IGN) {
       ::sigaction(signal, &ending, nullptr);
     }
   }

@@ -43,9 +43,11 @@ std::wstring FindFfmpeg() {
     if (to == std::wstring::npos) to = path.size();
     std::wstring folder = path.substr(from, to - from);
     from = to + 1;
-    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
+      folder = folder.substr(1, folder.size() - 2);
     if (folder.empty()) continue;
-    const std::wstring candidate = folder + (folder.back() == L'\\' || folder.back() == L'/' ? L"" : L"\\") + L"ffmpeg.exe";
+    const std::wstring candidate =
+        folder + (folder.back() == L'\\' || folder.back() == L'/' ? L"" : L"\\") + L"ffmpeg.exe";
     if (IsFile(candidate)) return candidate;
   }
   return std::wstring();
@@ -74,8 +76,8 @@ bool FfmpegProcess::MakePipe(std::string& error) {
   // A named pipe: an anonymous one cannot be written with a time limit. As deep as a
   // few frames, so ffmpeg and the capture both keep working.
   static int made = 0;
-  const std::wstring name = L"\\\\.\\pipe\\emberfog-capture-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++made);
+  const std::wstring name =
+      L"\\\\.\\pipe\\emberfog-capture-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
   const DWORD depth = DWORD(4 * kRgbFrameBytes);
   handles_->pipe.handle =
       CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
@@ -102,7 +104,8 @@ bool FfmpegProcess::Start(const std::vector<std::string>& command, std::string& 
   OwnedHandle nul;
   HANDLE input = handles_->input.handle;
   if (input == INVALID_HANDLE_VALUE) {
-    nul.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    nul.handle =
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     input = nul.handle;
   }
   // Inheritable copies of the three, handed on and closed here once ffmpeg has them.
@@ -135,9 +138,9 @@ bool FfmpegProcess::Start(const std::vector<std::string>& command, std::string& 
   startup.lpAttributeList = list;
   std::wstring line = CommandLineOf(command);
   PROCESS_INFORMATION started{};
-  const BOOL ok = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
-                                 nullptr, nullptr, &startup.StartupInfo, &started);
+  const BOOL ok =
+      CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &started);
   const DWORD failure = GetLastError();
   DeleteProcThreadAttributeList(list);
   handles_->input.Close();

@@ -23,5 +23,6 @@ bool CopyWholeFile(const std::string& from, OutputFile& to) {
 }
 
 bool MoveIntoPlace(const std::string& from, const std::string& to, bool overwrite) {
-  return MoveFileExW(CallablePath(Widened(from)).c_str(), CallablePath(Widened(to)).c_str(), overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
+  return MoveFileExW(CallablePath(Widened(from)).c_str(), CallablePath(Widened(to)).c_str(),
+                     overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
 }

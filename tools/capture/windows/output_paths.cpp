@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/windows/full_path.h"

@@ -5,8 +5,8 @@
 // thread of its own: the lists are locked.
 #include "tools/capture/temporaries.h"
 
-#include <io.h>
 #include <windows.h>
+#include <io.h>
 
 #include <algorithm>
 #include <atomic>
@@ -98,15 +98,14 @@ bool MakeFolder(const std::string& prefix, std::string& folder, std::string& err
   return false;
 }
 
-HANDLE MakeFile(const std::string& prefix, const std::string& suffix, std::string& path,
-                std::string& error) {
+HANDLE MakeFile(const std::string& prefix, const std::string& suffix, std::string& path, std::string& error) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = WithRandomLetters(prefix) + suffix;
     const std::lock_guard<std::mutex> held(lists);
     // Shared for deleting: the console's handler may remove it while it is open.
     const HANDLE file = CreateFileW(CallablePath(Widened(name)).c_str(), FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       files.push_back(name);
       path = name;

@@ -11,8 +11,7 @@ namespace temporaries {
 
 // A new file, its name `prefix`, six random characters and `suffix`, open for
 // appending and listed for removal. INVALID_HANDLE_VALUE and `error` on failure.
-HANDLE MakeFile(const std::string& prefix, const std::string& suffix, std::string& path,
-                std::string& error);
+HANDLE MakeFile(const std::string& prefix, const std::string& suffix, std::string& path, std::string& error);
 
 // A process stopped (and waited for) at a failed end or a console event, unless
 // forgotten first. The handle stays the caller's.
