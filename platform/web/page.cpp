@@ -6,36 +6,46 @@
 
 // The page object is handed to the module when the page creates it (Module.page).
 
-EM_JS(void, PagePresent,
-      (const uint8_t* rgba, int width, int height, double retrace, const char* screenHash, const char* dacHash), {
-        Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, retrace,
-                            UTF8ToString(screenHash), UTF8ToString(dacHash));
-      });
+// JavaScript inside: laid out by hand, as clang-format would break its operators.
+// clang-format off
+EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height, double retrace, const char* screenHash,
+                         const char* dacHash), {
+  Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, retrace,
+                      UTF8ToString(screenHash), UTF8ToString(dacHash));
+});
 EM_JS(int, PageCrtSize, (), {
   const size = Module.page.crtSize();
-  return size == = null ? 0 : size[0] * 65536 + size[1];
+  return size === null ? 0 : size[0] * 65536 + size[1];
 });
 EM_JS(int, PageExactClock, (), { return Module.page.exactClock ? 1 : 0; });
 EM_JS(void, PageSetVideoMode, (int mode), { Module.page.setVideoMode(mode); });
-EM_JS(void, PageWriteText, (const char* text, int length),
-      { Module.page.writeText(HEAPU8.slice(text, text + length)); });
+EM_JS(void, PageWriteText, (const char* text, int length), {
+  Module.page.writeText(HEAPU8.slice(text, text + length));
+});
 EM_JS(int, PageTakeConsoleKey, (), { return Module.page.takeConsoleKey(); });
 EM_JS(int, PageTakeScanCode, (), { return Module.page.takeScanCode(); });
 EM_JS(void, PageEnded, (int code), { Module.page.ended(code); });
-EM_JS(void, PageDataFolderAddress, (char* out, int size),
-      { stringToUTF8(Module.page.dataFolderAddress(), out, size); });
-EM_JS(void, PageFetchFailure, (const char* name, char* out, int size),
-      { stringToUTF8(Module.page.fetchFailure(UTF8ToString(name)), out, size); });
+EM_JS(void, PageDataFolderAddress, (char* out, int size), {
+  stringToUTF8(Module.page.dataFolderAddress(), out, size);
+});
+EM_JS(void, PageFetchFailure, (const char* name, char* out, int size), {
+  stringToUTF8(Module.page.fetchFailure(UTF8ToString(name)), out, size);
+});
 EM_JS(int, PageAudioAvailable, (), { return Module.page.audio.available() ? 1 : 0; });
-EM_JS(int, PageAudioOpen, (int rate, int channels), { return Module.page.audio.open(rate, channels) ? 1 : 0; });
-EM_JS(void, PageAudioHand, (const float* frames, int samples),
-      { Module.page.audio.hand(HEAPF32.slice(frames >> 2, (frames >> 2) + samples)); });
+EM_JS(int, PageAudioOpen, (int rate, int channels), {
+  return Module.page.audio.open(rate, channels) ? 1 : 0;
+});
+EM_JS(void, PageAudioHand, (const float* frames, int samples), {
+  Module.page.audio.hand(HEAPF32.slice(frames >> 2, (frames >> 2) + samples));
+});
 EM_JS(void, PageAudioDrop, (), { Module.page.audio.drop(); });
 EM_JS(double, PageAudioHeardFrame, (), { return Module.page.audio.heardFrame(); });
 EM_JS(double, PageAudioQueuedFrames, (), { return Module.page.audio.queuedFrames(); });
-EM_JS(void, PageAudioHeardRow, (double moduleFrame, int position, int row),
-      { Module.page.heardRow(moduleFrame, position, row); });
+EM_JS(void, PageAudioHeardRow, (double moduleFrame, int position, int row), {
+  Module.page.heardRow(moduleFrame, position, row);
+});
 EM_JS(void, PageAudioClose, (), { Module.page.audio.close(); });
+// clang-format on
 
 namespace page {
 
