@@ -150,9 +150,7 @@ CrtLook::CrtLook(int width, int height, PixelLayout layout)
       height_(std::max(0, height)),
       layout_(layout),
       rowOut_(size_t(std::max(0, width)) + kShortRun),
-      rowPixels_(3 * kScreenWidth),
-      lastIndices_(kScreenBytes),
-      rowChanged_(kScreenHeight) {
+      rowPixels_(3 * kScreenWidth) {
   if (width_ == 0 || height_ == 0) return;
   PlanRows();
   PlanColumns();
@@ -329,7 +327,7 @@ void CrtLook::Select(const uint8_t* pixels, std::vector<uint16_t>& runs, Mixes& 
 }
 
 void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
-  const uint8_t* above = lastIndices_.data() + size_t(plan.row) * kScreenWidth;
+  const uint8_t* above = drawn_.Indices() + size_t(plan.row) * kScreenWidth;
   const uint32_t* table = pairs_.data() + size_t(plan.kind) * 256 * 3;
   const uint16_t* runs = runWords_.data();
   const Mixes* mixes = &rowMixes_;
@@ -390,28 +388,14 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
 DrawnRows CrtLook::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,
                         bool everything) {
   if (width_ == 0 || height_ == 0) return {0, 0};
-  const bool coloursChanged = !drawnBefore_ || std::memcmp(colours, lastColours_.data(), sizeof lastColours_) != 0;
-  const bool allChanged = everything || coloursChanged;
-  changedRows_ = 0;
-  for (int row = 0; row < kScreenHeight; ++row) {
-    const size_t at = size_t(row) * kScreenWidth;
-    const bool changed = allChanged || std::memcmp(indices + at, lastIndices_.data() + at, kScreenWidth) != 0;
-    rowChanged_[size_t(row)] = changed;
-    changedRows_ += changed ? 1 : 0;
-  }
-  drawnBefore_ = true;
-  if (changedRows_ == 0) return {0, 0};
-  std::memcpy(lastIndices_.data(), indices, kScreenBytes);
-  if (coloursChanged) {
-    std::memcpy(lastColours_.data(), colours, sizeof lastColours_);
-    WorkOutColours(colours);
-  }
+  if (drawn_.Take(indices, colours, everything) == 0) return {0, 0};
+  if (drawn_.ColoursChanged()) WorkOutColours(colours);
   selectedRow_ = -1;
   DrawnRows written{0, 0};
   bool wroteAny = false;
   for (int y = 0; y < height_; ++y) {
     const OutputRow& plan = rows_[size_t(y)];
-    if (!rowChanged_[plan.row] && !(plan.straddles && rowChanged_[plan.row + 1u])) continue;
+    if (!drawn_.RowChanged(plan.row) && !(plan.straddles && drawn_.RowChanged(plan.row + 1))) continue;
     // Drawn where it stays in the nearest cache, then copied whole: the output is
     // written a line at a time, never read first.
     DrawRow(plan, rowOut_.data());

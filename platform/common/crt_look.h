@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/drawn_image.h"
+
 // How the picture is shown: sharp square pixels (the default) or as the CRT drew it.
 enum class Look { kSharp, kCrt };
 // "sharp" or "crt", as the command lines, EMBERFOG_LOOK and the settings file name them.
@@ -72,7 +74,7 @@ class CrtLook {
   // written, unless `everything` (the output lost what it held).
   DrawnRows Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch, bool everything);
   // The source rows that the last Draw found changed: 0 to 200.
-  int ChangedRows() const { return changedRows_; }
+  int ChangedRows() const { return drawn_.ChangedRows(); }
 
  private:
   // Where an output row takes its light: from source row `row`, by its place `kind`
@@ -138,11 +140,7 @@ class CrtLook {
   std::vector<uint64_t> colourAbove_, colourBelow_;
   std::vector<uint32_t> rowOut_;     // the output row being drawn
   std::vector<uint32_t> rowPixels_;  // a straddling row being drawn: each source pixel's pair
-  std::array<uint32_t, 256> lastColours_{};
-  std::vector<uint8_t> lastIndices_;
-  std::vector<uint8_t> rowChanged_;
-  bool drawnBefore_ = false;
-  int changedRows_ = 0;
+  DrawnImage drawn_;
 };
 
 }  // namespace crt

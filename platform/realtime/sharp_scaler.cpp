@@ -54,12 +54,7 @@ std::vector<ScaleTap> PlanScale(int shown, int image) {
 }
 
 SharpScaler::SharpScaler(Size shown)
-    : shown_(shown),
-      rows_(PlanScale(shown.height, kScreenHeight)),
-      scaledRows_(size_t(std::max(0, shown.width)) * 2),
-      lastIndices_(kScreenBytes),
-      lastColours_(256),
-      rowChanged_(kScreenHeight) {
+    : shown_(shown), rows_(PlanScale(shown.height, kScreenHeight)), scaledRows_(size_t(std::max(0, shown.width)) * 2) {
   const std::vector<ScaleTap> columns = PlanScale(shown.width, kScreenWidth);
   for (size_t x = 0; x < columns.size(); ++x) {
     columnSources_.push_back(columns[x].source);
@@ -71,9 +66,10 @@ const uint32_t* SharpScaler::ScaledRow(int row) {
   uint32_t* out = scaledRows_.data() + size_t(row & 1) * size_t(shown_.width);
   if (scaledRowIn_[row & 1] == row) return out;
   scaledRowIn_[row & 1] = row;
-  const uint8_t* indices = lastIndices_.data() + row * kScreenWidth;
+  const uint8_t* indices = drawn_.Indices() + row * kScreenWidth;
+  const uint32_t* colours = drawn_.Colours();
   uint32_t rowColours[kScreenWidth];
-  for (int x = 0; x < kScreenWidth; ++x) rowColours[x] = lastColours_[indices[x]];
+  for (int x = 0; x < kScreenWidth; ++x) rowColours[x] = colours[indices[x]];
   // Every column in its own pixel's colour first, a tight loop; then the few that
   // mix two.
   const uint16_t* sources = columnSources_.data();
@@ -88,19 +84,7 @@ const uint32_t* SharpScaler::ScaledRow(int row) {
 RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,
                           bool everything) {
   if (shown_.width <= 0 || shown_.height <= 0) return {0, 0};
-  const bool allChanged =
-      everything || !drawnBefore_ || std::memcmp(colours, lastColours_.data(), 256 * sizeof(uint32_t)) != 0;
-  changedRows_ = 0;
-  for (int row = 0; row < kScreenHeight; ++row) {
-    const size_t at = size_t(row) * kScreenWidth;
-    const bool changed = allChanged || std::memcmp(indices + at, lastIndices_.data() + at, kScreenWidth) != 0;
-    rowChanged_[size_t(row)] = changed;
-    changedRows_ += changed ? 1 : 0;
-  }
-  drawnBefore_ = true;
-  if (changedRows_ == 0) return {0, 0};
-  std::memcpy(lastIndices_.data(), indices, kScreenBytes);
-  std::memcpy(lastColours_.data(), colours, 256 * sizeof(uint32_t));
+  if (drawn_.Take(indices, colours, everything) == 0) return {0, 0};
 
   scaledRowIn_[0] = scaledRowIn_[1] = -1;  // scaled with the last frame's pixels
   RowSpan written{0, 0};
@@ -109,7 +93,7 @@ RowSpan SharpScaler::Draw(const uint8_t* indices, const uint32_t* colours, uint3
   for (int o = 0; o < shown_.height; ++o) {
     const ScaleTap tap = rows_[size_t(o)];
     const bool mixed = tap.weight != 0;
-    if (!rowChanged_[tap.source] && !(mixed && rowChanged_[tap.source + 1u])) continue;
+    if (!drawn_.RowChanged(tap.source) && !(mixed && drawn_.RowChanged(tap.source + 1))) continue;
     const uint32_t* own = ScaledRow(tap.source);
     uint32_t* out = output + o * pitch;
     if (mixed) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/common/drawn_image.h"
 #include "platform/realtime/window_geometry.h"
 
 namespace realtime {
@@ -45,7 +46,7 @@ class SharpScaler {
   // written, unless `everything` (the output lost what it held).
   RowSpan Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch, bool everything);
   // The source rows that the last Draw found changed: 0 to 200.
-  int ChangedRows() const { return changedRows_; }
+  int ChangedRows() const { return drawn_.ChangedRows(); }
 
  private:
   // Source row `row` at the shown width, kept for the output rows that show it.
@@ -66,11 +67,7 @@ class SharpScaler {
   // source row is scaled once a frame and stays in the cache while it is copied.
   std::vector<uint32_t> scaledRows_;
   int scaledRowIn_[2] = {-1, -1};
-  std::vector<uint8_t> lastIndices_;
-  std::vector<uint32_t> lastColours_;
-  std::vector<uint8_t> rowChanged_;
-  bool drawnBefore_ = false;
-  int changedRows_ = 0;
+  DrawnImage drawn_;
 };
 
 }  // namespace realtime

@@ -27,6 +27,20 @@ FLAGS = [
 ]
 
 
+def wait_for(browser, expression, timeout, what):
+    """The expression's first true value in `browser`'s page, asked every 0.1 s."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            value = browser.evaluate(expression)
+        except RuntimeError:  # the page is not there yet
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+
+
 class Site:
     """Serves `root` on 127.0.0.1; names in `hidden` answer 404, as if missing, and
     names in `replaced` answer with other content."""
@@ -127,16 +141,7 @@ class Browser:
         self.call("Page.navigate", url=url)
 
     def wait_for(self, expression, timeout, what):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            try:
-                value = self.evaluate(expression)
-            except RuntimeError:  # the page is not there yet
-                value = None
-            if value:
-                return value
-            time.sleep(0.1)
-        raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        return wait_for(self, expression, timeout, what)
 
     def version(self):
         return self.call("Browser.getVersion")["product"]

@@ -11,6 +11,8 @@ import time
 
 import websocket
 
+import chromium
+
 FIREFOX = os.environ.get("EMBERFOG_FIREFOX", "/usr/bin/firefox-esr")
 # A fresh profile that plays sound unasked, keeps performance.now() at full precision
 # and opens no first-run pages.
@@ -89,16 +91,7 @@ class Firefox:
         self.call("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
     def wait_for(self, expression, timeout, what):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            try:
-                value = self.evaluate(expression)
-            except RuntimeError:  # the page is not there yet
-                value = None
-            if value:
-                return value
-            time.sleep(0.1)
-        raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        return chromium.wait_for(self, expression, timeout, what)
 
     def press_escape(self):
         self.call("input.performActions", context=self.context, actions=[{
