@@ -34,14 +34,19 @@ def wait_for(text, since=""):
     raise SystemExit(f"no {text!r} in the terminal:\n{pane()}")
 
 
+def start_in_terminal(command, width=100):
+    """`command` in a new tmux session without a display, kept open once it has ended."""
+    subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
+    subprocess.run(["tmux", "new-session", "-d", "-s", SESSION, "-x", str(width), "-y", "50",
+                    "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "bash", "--norc", "-c",
+                    command + "; sleep 600"], check=True)
+
+
 def kept_for_a_key(wine, program, run_dir, answers, last_line, code):
     """Run in its own console, `program` ends with `last_line`, asks for a key, and ends
     with `code` only once one is pressed; None, or what went wrong."""
     command = f"cd {shlex.quote(run_dir)} && {wine} {shlex.quote(program)}; code=$?; echo; echo EXIT $code"
-    subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
-    subprocess.run(["tmux", "new-session", "-d", "-s", SESSION, "-x", "100", "-y", "50",
-                    "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "bash", "--norc", "-c",
-                    command + "; sleep 600"], check=True)
+    start_in_terminal(command)
     try:
         for prompt, key in answers:
             wait_for(prompt)
@@ -66,10 +71,7 @@ def name_shown_intact(wine, capture, run_dir):
     name = "Ünï 日本 ß"
     command = (f"cd {shlex.quote(run_dir)} && {wine} {shlex.quote(capture)} --quiet --wav "
                f"{shlex.quote(name + chr(92) + 'x.wav')}; echo EXIT $?")
-    subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
-    subprocess.run(["tmux", "new-session", "-d", "-s", SESSION, "-x", "150", "-y", "50",
-                    "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "bash", "--norc", "-c",
-                    command + "; sleep 600"], check=True)
+    start_in_terminal(command, 150)
     try:
         screen = wait_for("EXIT")
     finally:
@@ -98,10 +100,7 @@ def main(wine_command, emberfog, capture, run_dir):
     # After the run: its exit code, and whether the terminal reads lines and echoes again.
     command = (f"cd {shlex.quote(run_dir)} && {wine} {shlex.quote(emberfog)}; "
                f"code=$?; echo; echo EXIT $code; stty -a | tr ' ' '\\n' | grep -x -- '-\\?icanon\\|-\\?echo' | tr '\\n' ' ' | sed 's/^/{MODE_LINE} /'")
-    subprocess.run(["tmux", "kill-session", "-t", SESSION], capture_output=True)
-    subprocess.run(["tmux", "new-session", "-d", "-s", SESSION, "-x", "100", "-y", "50",
-                    "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "bash", "--norc", "-c",
-                    command + "; sleep 600"], check=True)
+    start_in_terminal(command)
     try:
         wait_for("Option:")
         subprocess.run(["tmux", "send-keys", "-t", SESSION, "4"], check=True)  # no Enter
