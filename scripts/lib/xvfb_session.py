@@ -79,14 +79,30 @@ class XvfbSession:
         self.env = dict(os.environ, DISPLAY=f":{number}", XDG_CONFIG_HOME=self.config_home)
         self.env.pop("WAYLAND_DISPLAY", None)
         try:
-            self._window_manager = subprocess.Popen(
-                ["jwm"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(lambda: "window id" in self.run("xprop", "-root",
-                                                       "_NET_SUPPORTING_WM_CHECK").stdout,
-                       "the window manager")
+            self._start_window_manager()
         except BaseException:
             self.close()
             raise
+
+    def _start_window_manager(self, attempts=3):
+        """jwm, ready when it has named itself on the root window. One that ends before
+        that is started again, and its last words are kept for the failure."""
+        for _ in range(attempts):
+            with tempfile.TemporaryFile("w+") as words:
+                self._window_manager = subprocess.Popen(
+                    ["jwm"], env=self.env, stdout=subprocess.DEVNULL, stderr=words)
+
+                def ready_or_ended():
+                    if self._window_manager.poll() is not None:
+                        return "ended"
+                    reply = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout
+                    return "ready" if "window id" in reply else None
+                if wait_until(ready_or_ended, "the window manager") == "ready":
+                    return
+                words.seek(0)
+                last_words = words.read().strip()
+        raise TestFailure(f"the window manager ended {attempts} times before it was ready "
+                          f"(exit code {self._window_manager.returncode}: {last_words or 'no words'})")
 
     def close(self):
         for process in (self._window_manager, self._server):
