@@ -27,7 +27,8 @@ constexpr double kMaskDim = 0.9;
 // 1000 rows, 24 at 960, 1037 at 1037); beyond this many, places are rounded to the
 // nearest of this many, 1/64 of a scanline apart.
 constexpr int kMostKinds = 128;
-// Runs of columns this long or shorter are written whole (up to 2560 columns wide).
+// Runs of columns this long or shorter are written this wide at once (up to 2560
+// columns wide), the next run overwriting what lies beyond them.
 constexpr int kShortRun = 8;
 
 // The light of one gun at one level: a scanline whose profile across its height is
@@ -146,11 +147,7 @@ double EncodeLight(double light) {
 }
 
 CrtLook::CrtLook(int width, int height, PixelLayout layout)
-    : width_(std::max(0, width)),
-      height_(std::max(0, height)),
-      layout_(layout),
-      rowOut_(size_t(std::max(0, width)) + kShortRun),
-      rowPixels_(3 * kScreenWidth) {
+    : width_(std::max(0, width)), height_(std::max(0, height)), layout_(layout), rowPixels_(3 * kScreenWidth) {
   if (width_ == 0 || height_ == 0) return;
   PlanRows();
   PlanColumns();
@@ -201,6 +198,18 @@ void CrtLook::PlanColumns() {
     }
     runLength_[size_t(own)] = uint16_t(x + 1 - runStart_[size_t(own)]);
     longestRun_ = std::max(longestRun_, int(runLength_[size_t(own)]));
+  }
+  // Written wide, a run must end inside the row: the rows are drawn in place, and the
+  // next row may not be drawn again. A run shorter than that also gives the column
+  // after it its own colour, so that a mixed column between two pixels of one colour
+  // need not be drawn.
+  wideRuns_ = 0;
+  if (longestRun_ <= kShortRun) {
+    while (wideRuns_ + 1 < kScreenWidth && runStart_[size_t(wideRuns_)] + kShortRun <= width_) ++wideRuns_;
+  }
+  sparedMixes_ = 0;
+  if (longestRun_ < kShortRun) {
+    while (sparedMixes_ < mixedColumns_.size() && mixedColumns_[sparedMixes_].source < wideRuns_) ++sparedMixes_;
   }
   mixFrom_.resize(mixedColumns_.size());
   mixTo_.resize(mixedColumns_.size());
@@ -309,21 +318,28 @@ void WriteRun(uint32_t* to, int length, uint32_t first, uint32_t second) {
 
 // Where each column of a row takes its pixels from the row's table of pairs: for each
 // source pixel, the word of its pair for the phase of its first column, the next word
-// the other phase; for each mixed column, the words of its two pixels. With `sparing`,
-// a mixed column between two pixels of one colour is left out: the run before it,
-// written wide, has already given it that colour.
-void CrtLook::Select(const uint8_t* pixels, std::vector<uint16_t>& runs, Mixes& mixes, bool sparing) const {
-  for (int c = 0; c < kScreenWidth; ++c) runs[size_t(c)] = uint16_t(3 * pixels[c] + runPhase_[size_t(c)]);
-  mixes.count = 0;
+// the other phase; for each mixed column, the words of its two pixels. One of the first
+// sparedMixes_ between two pixels of one colour is left out: the run before it, written
+// wide, has already given it that colour.
+void CrtLook::Select(const uint8_t* pixels) {
+  for (int c = 0; c < kScreenWidth; ++c) runWords_[size_t(c)] = uint16_t(3 * pixels[c] + runPhase_[size_t(c)]);
+  // Every mixed column is written in its place and kept, or left to the next: in the
+  // noise, whether two neighbours share a colour is a coin toss that a branch mispredicts.
+  int* columns = rowMixes_.columns.data();
+  uint16_t* words = rowMixes_.words.data();
+  uint8_t* weights = rowMixes_.weights.data();
+  const uint8_t* mixWeights = mixWeights_.data();
+  size_t count = 0;
   for (size_t m = 0; m < mixedColumns_.size(); ++m) {
     const MixedColumn& mixed = mixedColumns_[m];
-    if (sparing && pixels[mixed.source] == pixels[mixed.source + 1u]) continue;
-    mixes.columns[mixes.count] = mixed.column;
-    mixes.words[2 * mixes.count] = uint16_t(3 * pixels[mixed.source] + mixed.phase);
-    mixes.words[2 * mixes.count + 1] = uint16_t(3 * pixels[mixed.source + 1u] + mixed.phase);
-    std::memcpy(&mixes.weights[4 * mixes.count], &mixWeights_[4 * m], 4);
-    ++mixes.count;
+    const uint8_t first = pixels[mixed.source], second = pixels[mixed.source + 1u];
+    columns[count] = mixed.column;
+    words[2 * count] = uint16_t(3 * first + mixed.phase);
+    words[2 * count + 1] = uint16_t(3 * second + mixed.phase);
+    std::memcpy(weights + 4 * count, mixWeights + 4 * m, 4);
+    count += m < sparedMixes_ && first == second ? 0 : 1;
   }
+  rowMixes_.count = count;
 }
 
 void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
@@ -335,7 +351,7 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
     // The rows of one source row differ only in their table: the words are worked
     // out once for them all.
     if (selectedRow_ != plan.row) {
-      Select(above, runWords_, rowMixes_, longestRun_ <= kShortRun);
+      Select(above);
       selectedRow_ = plan.row;
     }
   } else {
@@ -357,18 +373,15 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
     runs = ownRunWords_.data();
     mixes = &ownMixes_;
   }
-  // Each source pixel's run of columns, both phases of the mask in turn. Where no run
-  // is longer than kShortRun, every run but the last is written kShortRun wide at once,
-  // the next run overwriting what lies beyond it.
+  // Each source pixel's run of columns, both phases of the mask in turn: the first
+  // wideRuns_ written kShortRun wide, the rest exactly.
   const uint16_t* starts = runStart_.data();
   int c = 0;
-  if (longestRun_ <= kShortRun) {
-    for (; c + 1 < kScreenWidth; ++c) {
-      uint64_t both;  // the run's first two columns
-      std::memcpy(&both, table + runs[c], 8);
-      uint32_t* to = out + starts[c];
-      for (int i = 0; i < kShortRun; i += 2) std::memcpy(to + i, &both, 8);
-    }
+  for (; c < wideRuns_; ++c) {
+    uint64_t both;  // the run's first two columns
+    std::memcpy(&both, table + runs[c], 8);
+    uint32_t* to = out + starts[c];
+    for (int i = 0; i < kShortRun; i += 2) std::memcpy(to + i, &both, 8);
   }
   for (; c < kScreenWidth; ++c) WriteRun(out + starts[c], runLength_[size_t(c)], table[runs[c]], table[runs[c] + 1u]);
   // The columns across an edge, gathered, mixed together and put in place.
@@ -396,10 +409,7 @@ DrawnRows CrtLook::Draw(const uint8_t* indices, const uint32_t* colours, uint32_
   for (int y = 0; y < height_; ++y) {
     const OutputRow& plan = rows_[size_t(y)];
     if (!drawn_.RowChanged(plan.row) && !(plan.straddles && drawn_.RowChanged(plan.row + 1))) continue;
-    // Drawn where it stays in the nearest cache, then copied whole: the output is
-    // written a line at a time, never read first.
-    DrawRow(plan, rowOut_.data());
-    std::memcpy(output + y * pitch, rowOut_.data(), size_t(width_) * sizeof(uint32_t));
+    DrawRow(plan, output + y * pitch);
     if (!wroteAny) written.first = y;
     written.end = y + 1;
     wroteAny = true;

@@ -105,7 +105,9 @@ class CrtLook {
     std::vector<uint8_t> weights;
   };
 
-  void Select(const uint8_t* pixels, std::vector<uint16_t>& runs, Mixes& mixes, bool sparing) const;
+  // Where each column of a non-straddling row of `pixels` takes its pixels from the
+  // row's table: runWords_ and rowMixes_.
+  void Select(const uint8_t* pixels);
   void DrawRow(const OutputRow& plan, uint32_t* out);
 
   int width_, height_;
@@ -116,6 +118,8 @@ class CrtLook {
   std::vector<uint16_t> runStart_, runLength_;
   std::vector<uint8_t> runPhase_;
   int longestRun_ = 0;
+  int wideRuns_ = 0;        // the first runs, written wide
+  size_t sparedMixes_ = 0;  // the first mixed columns, left out between two pixels of one colour
   std::vector<MixedColumn> mixedColumns_;
   std::vector<uint8_t> mixWeights_;        // each mixed column's weight of the second, 4 times
   std::vector<uint32_t> mixFrom_, mixTo_;  // the row being drawn, its mixed columns' pixels
@@ -138,7 +142,6 @@ class CrtLook {
   // three components in 15-bit fixed point in one word.
   std::vector<uint32_t> pairs_;
   std::vector<uint64_t> colourAbove_, colourBelow_;
-  std::vector<uint32_t> rowOut_;     // the output row being drawn
   std::vector<uint32_t> rowPixels_;  // a straddling row being drawn: each source pixel's pair
   DrawnImage drawn_;
 };

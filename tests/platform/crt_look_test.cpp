@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pc.h"
@@ -21,8 +22,8 @@ struct Picture {
   std::vector<uint32_t> pixels;
 };
 
-Picture Draw(int height, const std::vector<uint8_t>& indices, const std::vector<uint32_t>& colours) {
-  Picture picture{height * 4 / 3, height, {}};
+Picture Draw(int height, const std::vector<uint8_t>& indices, const std::vector<uint32_t>& colours, int width = 0) {
+  Picture picture{width ? width : height * 4 / 3, height, {}};
   picture.pixels.assign(size_t(picture.width) * size_t(height), 0);
   crt::CrtLook look(picture.width, height);
   look.Draw(indices.data(), colours.data(), picture.pixels.data(), picture.width, true);
@@ -167,17 +168,22 @@ TEST(CrtLook, MeanBrightnessStaysNearTheSharpLooks) {
 }
 
 TEST(CrtLook, ChangedRowsAloneAreDrawnAgainAndGiveTheWholePicture) {
+  // Pixels in pairs of one colour: a column across the edge between the two may be left
+  // to the run before it.
   std::vector<uint8_t> indices(kScreenBytes);
-  for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i * 2654435761u >> 24);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i / 2 * 2654435761u >> 24);
   std::vector<uint32_t> colours(256);
   for (uint32_t c = 0; c < 256; ++c) colours[c] = 0xFF000000u | c * 0x030507u;
-  for (const int height : {1037, 1440}) {
-    SCOPED_TRACE(std::to_string(height) + " rows");
-    const int width = height * 4 / 3;
+  // Odd sizes, runs of 8 columns with a mixed column after some (2600), a picture
+  // narrower than 4:3 (1000).
+  for (const auto& [width, height] : {std::pair{1382, 1037}, {1920, 1440}, {2600, 1950}, {1000, 1000}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     std::vector<uint32_t> output(size_t(width) * size_t(height), 0);
     crt::CrtLook look(width, height);
     look.Draw(indices.data(), colours.data(), output.data(), width, false);
     EXPECT_EQ(look.ChangedRows(), kScreenHeight);
+    EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](uint32_t p) { return p >> 24 == 0xFF; }))
+        << "some pixel was never drawn";
 
     for (int x = 0; x < kScreenWidth; ++x) indices[size_t(120) * kScreenWidth + size_t(x)] ^= 0x55;
     const crt::DrawnRows drawn = look.Draw(indices.data(), colours.data(), output.data(), width, false);
@@ -186,12 +192,14 @@ TEST(CrtLook, ChangedRowsAloneAreDrawnAgainAndGiveTheWholePicture) {
     // straddle its edges are drawn too, no others.
     EXPECT_EQ(drawn.first, 120 * height / kScreenHeight);
     EXPECT_EQ(drawn.end, (121 * height + kScreenHeight - 1) / kScreenHeight);
+    EXPECT_EQ(output, Draw(height, indices, colours, width).pixels)
+        << "a changed row drawn again differs, or its neighbours";
     EXPECT_EQ(look.Draw(indices.data(), colours.data(), output.data(), width, false), (crt::DrawnRows{0, 0}));
 
     colours[3] ^= 0x00FFFFFFu;
     look.Draw(indices.data(), colours.data(), output.data(), width, false);
     EXPECT_EQ(look.ChangedRows(), kScreenHeight) << "new colours redraw every row";
-    EXPECT_EQ(output, Draw(height, indices, colours).pixels) << "the redrawn rows differ from a whole drawing";
+    EXPECT_EQ(output, Draw(height, indices, colours, width).pixels) << "the redrawn rows differ from a whole drawing";
   }
 }
 
