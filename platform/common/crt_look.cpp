@@ -119,12 +119,13 @@ const ShownSums& SumsShown() {
   return shown;
 }
 
-// Pixels mixed byte by byte, `weights[i]` / 256 of `to[i]`: a loop the compiler turns
-// into vector code.
-void MixBytes(const uint8_t* from, const uint8_t* to, const uint8_t* weights, uint8_t* out, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) {
-    out[i] = uint8_t(uint16_t(from[i] * uint16_t(256 - weights[i]) + to[i] * uint16_t(weights[i])) >> 8);
-  }
+// Two pixels mixed byte by byte, `weight` / 256 of `b`: two bytes at a time in the
+// halves of each word, which never carry into each other (255 * 256 < 65536).
+inline uint32_t MixPixels(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t lowBytes = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  const uint32_t highBytes = ((a >> 8 & 0x00FF00FFu) * keep + (b >> 8 & 0x00FF00FFu) * weight) & 0xFF00FF00u;
+  return lowBytes | highBytes;
 }
 
 // x^(1/2^n) for n = 1..7, by square roots.
@@ -211,8 +212,6 @@ void CrtLook::PlanColumns() {
   if (longestRun_ < kShortRun) {
     while (sparedMixes_ < mixedColumns_.size() && mixedColumns_[sparedMixes_].source < wideRuns_) ++sparedMixes_;
   }
-  mixFrom_.resize(mixedColumns_.size());
-  mixTo_.resize(mixedColumns_.size());
   runWords_.resize(kScreenWidth);
   for (Mixes* mixes : {&rowMixes_, &ownMixes_}) {
     mixes->columns.resize(mixedColumns_.size());
@@ -384,18 +383,14 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
     for (int i = 0; i < kShortRun; i += 2) std::memcpy(to + i, &both, 8);
   }
   for (; c < kScreenWidth; ++c) WriteRun(out + starts[c], runLength_[size_t(c)], table[runs[c]], table[runs[c] + 1u]);
-  // The columns across an edge, gathered, mixed together and put in place.
+  // The columns across an edge, each mixed from its two pixels.
   const size_t mixed = mixes->count;
-  uint32_t* from = mixFrom_.data();
-  uint32_t* to = mixTo_.data();
   const uint16_t* words = mixes->words.data();
+  const uint8_t* weights = mixes->weights.data();
+  const int* columns = mixes->columns.data();
   for (size_t m = 0; m < mixed; ++m) {
-    from[m] = table[words[2 * m]];
-    to[m] = table[words[2 * m + 1]];
+    out[columns[m]] = MixPixels(table[words[2 * m]], table[words[2 * m + 1]], weights[4 * m]);
   }
-  MixBytes(reinterpret_cast<const uint8_t*>(from), reinterpret_cast<const uint8_t*>(to), mixes->weights.data(),
-           reinterpret_cast<uint8_t*>(from), mixed * 4);
-  for (size_t m = 0; m < mixed; ++m) out[mixes->columns[m]] = from[m];
 }
 
 DrawnRows CrtLook::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,

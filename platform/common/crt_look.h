@@ -121,8 +121,7 @@ class CrtLook {
   int wideRuns_ = 0;        // the first runs, written wide
   size_t sparedMixes_ = 0;  // the first mixed columns, left out between two pixels of one colour
   std::vector<MixedColumn> mixedColumns_;
-  std::vector<uint8_t> mixWeights_;        // each mixed column's weight of the second, 4 times
-  std::vector<uint32_t> mixFrom_, mixTo_;  // the row being drawn, its mixed columns' pixels
+  std::vector<uint8_t> mixWeights_;  // each mixed column's weight of the second, 4 times
   // The words of the table that each run and mixed column takes (Select): for the
   // source row `selectedRow_`, and for a row of its own pairs.
   std::vector<uint16_t> runWords_;
