@@ -188,8 +188,7 @@ void CrtLook::PlanColumns() {
     const int weight =
         edge < end && source + 1 < kScreenWidth ? int(((end - edge) * 256 + kScreenWidth / 2) / kScreenWidth) : 0;
     if (weight > 0 && weight < 256) {
-      mixedColumns_.push_back({x, uint16_t(source), uint16_t(x & 1)});
-      mixWeights_.insert(mixWeights_.end(), 4, uint8_t(weight));
+      mixedColumns_.push_back({x, uint16_t(source), uint8_t(x & 1), uint8_t(weight)});
       continue;
     }
     const int own = weight == 256 ? source + 1 : source;
@@ -216,7 +215,7 @@ void CrtLook::PlanColumns() {
   for (Mixes* mixes : {&rowMixes_, &ownMixes_}) {
     mixes->columns.resize(mixedColumns_.size());
     mixes->words.resize(2 * mixedColumns_.size());
-    mixes->weights.resize(4 * mixedColumns_.size());
+    mixes->weights.resize(mixedColumns_.size());
   }
   // A row's own pairs are one per source pixel in turn.
   ownRunWords_.resize(kScreenWidth);
@@ -227,7 +226,7 @@ void CrtLook::PlanColumns() {
     ownMixes_.columns[m] = mixed.column;
     ownMixes_.words[2 * m] = uint16_t(3 * mixed.source + mixed.phase);
     ownMixes_.words[2 * m + 1] = uint16_t(3 * (mixed.source + 1) + mixed.phase);
-    std::memcpy(&ownMixes_.weights[4 * m], &mixWeights_[4 * m], 4);
+    ownMixes_.weights[m] = mixed.weight;
   }
 }
 
@@ -327,7 +326,6 @@ void CrtLook::Select(const uint8_t* pixels) {
   int* columns = rowMixes_.columns.data();
   uint16_t* words = rowMixes_.words.data();
   uint8_t* weights = rowMixes_.weights.data();
-  const uint8_t* mixWeights = mixWeights_.data();
   size_t count = 0;
   for (size_t m = 0; m < mixedColumns_.size(); ++m) {
     const MixedColumn& mixed = mixedColumns_[m];
@@ -335,7 +333,7 @@ void CrtLook::Select(const uint8_t* pixels) {
     columns[count] = mixed.column;
     words[2 * count] = uint16_t(3 * first + mixed.phase);
     words[2 * count + 1] = uint16_t(3 * second + mixed.phase);
-    std::memcpy(weights + 4 * count, mixWeights + 4 * m, 4);
+    weights[count] = mixed.weight;
     count += m < sparedMixes_ && first == second ? 0 : 1;
   }
   rowMixes_.count = count;
@@ -389,7 +387,7 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   const uint8_t* weights = mixes->weights.data();
   const int* columns = mixes->columns.data();
   for (size_t m = 0; m < mixed; ++m) {
-    out[columns[m]] = MixPixels(table[words[2 * m]], table[words[2 * m + 1]], weights[4 * m]);
+    out[columns[m]] = MixPixels(table[words[2 * m]], table[words[2 * m + 1]], weights[m]);
   }
 }
 

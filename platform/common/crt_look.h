@@ -84,11 +84,13 @@ class CrtLook {
     uint16_t kind;
     bool straddles;
   };
-  // An output column between two source pixels, `source` and the next, of `phase`.
+  // An output column between two source pixels, `source` and the next, of `phase`,
+  // taking `weight` / 256 of the next.
   struct MixedColumn {
     int column;
     uint16_t source;
-    uint16_t phase;
+    uint8_t phase;
+    uint8_t weight;
   };
 
   void PlanRows();
@@ -97,7 +99,7 @@ class CrtLook {
   void WorkOutColours(const uint32_t* colours);
   uint32_t Pack(uint32_t red, uint32_t green, uint32_t blue) const;
   // The mixed columns a row draws: `count` of them, their columns, the words of their
-  // two pixels and their weights, 4 bytes each.
+  // two pixels and their weights.
   struct Mixes {
     size_t count = 0;
     std::vector<int> columns;
@@ -121,7 +123,6 @@ class CrtLook {
   int wideRuns_ = 0;        // the first runs, written wide
   size_t sparedMixes_ = 0;  // the first mixed columns, left out between two pixels of one colour
   std::vector<MixedColumn> mixedColumns_;
-  std::vector<uint8_t> mixWeights_;  // each mixed column's weight of the second, 4 times
   // The words of the table that each run and mixed column takes (Select): for the
   // source row `selectedRow_`, and for a row of its own pairs.
   std::vector<uint16_t> runWords_;
