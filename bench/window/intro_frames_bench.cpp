@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,15 +41,53 @@ void Keep(uint64_t, const uint8_t* screen, const uint8_t* dac) {
   frames.push_back(std::move(frame));
 }
 
+// In the window, the display server reads each image out of the output on another
+// core between frames: the next frame's writes find the output's lines in that core's
+// caches. Another thread reads it here the same way, untimed.
+class Reader {
+ public:
+  explicit Reader(const std::vector<uint32_t>& output) : output_(output), thread_([this] { Run(); }) {}
+  ~Reader() {
+    turn_.store(kEnd);
+    thread_.join();
+  }
+  void ReadAll() {
+    turn_.store(kRead);
+    while (turn_.load() == kRead) {
+    }
+  }
+
+ private:
+  static constexpr int kWait = 0, kRead = 1, kEnd = 2;
+  void Run() {
+    for (;;) {
+      const int turn = turn_.load();
+      if (turn == kEnd) return;
+      if (turn != kRead) continue;
+      uint32_t sum = 0;
+      for (const uint32_t pixel : output_) sum += pixel;
+      benchmark::DoNotOptimize(sum);
+      turn_.store(kWait);
+    }
+  }
+  const std::vector<uint32_t>& output_;
+  std::atomic<int> turn_{kWait};
+  std::thread thread_;
+};
+
 template <typename Draw>
 void DrawEveryFrame(benchmark::State& state, Draw draw) {
   std::vector<uint32_t> output(size_t(kWidth) * kHeight);
+  Reader display(output);
   std::chrono::duration<double> spent{};
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const Frame& frame : frames) draw(frame, output.data());
-    benchmark::ClobberMemory();
-    spent += std::chrono::steady_clock::now() - start;
+    for (const Frame& frame : frames) {
+      display.ReadAll();
+      const auto start = std::chrono::steady_clock::now();
+      draw(frame, output.data());
+      benchmark::ClobberMemory();
+      spent += std::chrono::steady_clock::now() - start;
+    }
   }
   // A frame's milliseconds, and its share of a core at 70 frames a second.
   const double perFrame = spent.count() / double(state.iterations() * frames.size());
@@ -71,8 +111,8 @@ void IntroFramesCrt(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(IntroFramesSharp)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(IntroFramesCrt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(IntroFramesSharp)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(IntroFramesCrt)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The intro ends the program: the benchmarks run as it ends, over the frames it showed.
 int main(int argc, char** argv) {
