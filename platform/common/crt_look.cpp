@@ -128,6 +128,9 @@ inline uint32_t MixPixels(uint32_t a, uint32_t b, uint32_t weight) {
   return lowBytes | highBytes;
 }
 
+// The same with a weight of 128: the mean of each byte, rounded down.
+inline uint32_t MeanOfPixels(uint32_t a, uint32_t b) { return (a & b) + ((a ^ b) >> 1 & 0x7F7F7F7Fu); }
+
 // x^(1/2^n) for n = 1..7, by square roots.
 std::array<double, 8> Roots(double x) {
   std::array<double, 8> roots{x};
@@ -207,6 +210,8 @@ void CrtLook::PlanColumns() {
   if (longestRun_ <= kShortRun) {
     while (wideRuns_ + 1 < kScreenWidth && runStart_[size_t(wideRuns_)] + kShortRun <= width_) ++wideRuns_;
   }
+  halves_ =
+      std::all_of(mixedColumns_.begin(), mixedColumns_.end(), [](const MixedColumn& m) { return m.weight == 128; });
   sparedMixes_ = 0;
   if (longestRun_ < kShortRun) {
     while (sparedMixes_ < mixedColumns_.size() && mixedColumns_[sparedMixes_].source < wideRuns_) ++sparedMixes_;
@@ -386,8 +391,12 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   const uint16_t* words = mixes->words.data();
   const uint8_t* weights = mixes->weights.data();
   const int* columns = mixes->columns.data();
-  for (size_t m = 0; m < mixed; ++m) {
-    out[columns[m]] = MixPixels(table[words[2 * m]], table[words[2 * m + 1]], weights[m]);
+  if (halves_) {
+    for (size_t m = 0; m < mixed; ++m) out[columns[m]] = MeanOfPixels(table[words[2 * m]], table[words[2 * m + 1]]);
+  } else {
+    for (size_t m = 0; m < mixed; ++m) {
+      out[columns[m]] = MixPixels(table[words[2 * m]], table[words[2 * m + 1]], weights[m]);
+    }
   }
 }
 

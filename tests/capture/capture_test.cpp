@@ -368,7 +368,7 @@ TEST_F(CaptureRun, FramesInTheCrtLookMatchTheirPinnedHashes) {
     fields >> frame >> size >> hash;
     pinned[size][frame] = hash;
   }
-  ASSERT_EQ(pinned.size(), 2u);
+  ASSERT_EQ(pinned.size(), 3u);
   for (const auto& [size, frames] : pinned) {
     std::vector<std::string> args = {"--look", "crt",          "--png-size",
                                      size,     "--stop-frame", std::to_string(frames.rbegin()->first)};
