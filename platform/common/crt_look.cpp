@@ -378,8 +378,9 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   // Each source pixel's run of columns, both phases of the mask in turn: the first
   // wideRuns_ written kShortRun wide, the rest exactly.
   const uint16_t* starts = runStart_.data();
+  const int wideRuns = wideRuns_;
   int c = 0;
-  for (; c < wideRuns_; ++c) {
+  for (; c < wideRuns; ++c) {
     uint64_t both;  // the run's first two columns
     std::memcpy(&both, table + runs[c], 8);
     uint32_t* to = out + starts[c];
