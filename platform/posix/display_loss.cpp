@@ -1,5 +1,7 @@
 #include "platform/realtime/display_loss.h"
 
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -20,22 +22,55 @@ int OnConnectionBroken(void*) {
   for (;;) ::pause();
 }
 
+std::atomic<bool> windowDestroyed{false};
+XID watchedWindow = 0;
+XErrorHandler earlierHandler = nullptr;
+
+// An error about the window itself means it is gone: every later request about it
+// fails the same way, until the intro has closed. Any other error is handled as before.
+int OnError(Display* display, XErrorEvent* error) {
+  if (watchedWindow != 0 && error->resourceid == watchedWindow) {
+    windowDestroyed.store(true);
+    return 0;
+  }
+  return earlierHandler != nullptr ? earlierHandler(display, error) : 0;
+}
+
+// Xlib's own function, from the library SDL loaded.
+template <typename Function>
+Function XlibFunction(const char* name) {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return nullptr;
+  auto function = reinterpret_cast<Function>(::dlsym(xlib, name));
+  ::dlclose(xlib);
+  return function;
+}
+
 }  // namespace
 
 void WatchForDisplayLoss() {
   const char* display = std::getenv("DISPLAY");
   displayName = display != nullptr ? display : "";
   // SDL loads Xlib itself; the handler goes into that same library.
-  void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
   using IoErrorHandler = int (*)(void*);
   using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-  if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) set(OnConnectionBroken);
-  ::dlclose(xlib);
+  if (auto set = XlibFunction<SetIoErrorHandler>("XSetIOErrorHandler")) set(OnConnectionBroken);
 }
 
 bool DisplayLost() { return lost.load(); }
 
 std::string DisplayLossReason() { return "lost the display: the X server at DISPLAY=" + displayName + " went away"; }
+
+void WatchForWindowDestroyed(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  watchedWindow = info.info.x11.window;
+  // After SDL's own handler, which it set when it connected; the earlier one still
+  // handles every other error.
+  if (auto set = XlibFunction<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler")) earlierHandler = set(OnError);
+}
+
+bool WindowDestroyed() { return windowDestroyed.load(); }
 
 }  // namespace realtime

@@ -81,6 +81,7 @@ struct Presentation {
   WindowDrawing drawing;
   WindowSettings settings;  // as the keys left them
   bool rememberingFailed = false;
+  bool closedForDestroyedWindow = false;  // its close request made
   std::unique_ptr<Image> shown = std::make_unique<Image>();
   std::unique_ptr<Image> taken = std::make_unique<Image>();
 };
@@ -155,6 +156,8 @@ bool HandleEvents(Presentation& presentation) {
       default: break;
     }
   }
+  // A window destroyed from outside closes the intro, once.
+  if (WindowDestroyed() && !std::exchange(presentation.closedForDestroyedWindow, true)) RequestClose();
   return redraw;
 }
 
@@ -208,11 +211,16 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   }
   presentation.drawing.SetLook(presentation.settings.look);
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  if (std::strcmp(driver, "x11") == 0) WatchForWindowDestroyed(presentation.window);
   return true;
 }
 
 void ClosePresentation(Presentation& presentation) {
   presentation.drawing.Close();
+  // SDL hides a window before it destroys it and waits for the server to say it is
+  // hidden, which a window already gone never is: the program is ending, and the
+  // server frees what is left as it disconnects.
+  if (WindowDestroyed()) return;
   if (presentation.window != nullptr) SDL_DestroyWindow(presentation.window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

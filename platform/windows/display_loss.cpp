@@ -1,5 +1,5 @@
-// Windows has no display server that can go away under the window: the presenter
-// watches nothing, and the display is never lost.
+// Windows has no display server that can go away under the window, and no other
+// program can destroy it: the presenter watches nothing.
 #include "platform/realtime/display_loss.h"
 
 namespace realtime {
@@ -9,5 +9,9 @@ void WatchForDisplayLoss() {}
 bool DisplayLost() { return false; }
 
 std::string DisplayLossReason() { return std::string(); }
+
+void WatchForWindowDestroyed(SDL_Window*) {}
+
+bool WindowDestroyed() { return false; }
 
 }  // namespace realtime

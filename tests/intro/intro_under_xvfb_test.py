@@ -1,9 +1,9 @@
 """The real intro binary under a virtual X server, with the sound dialog answered through
 a pipe ("5", No Sound): the window opens at 4:3, the fade ends on the opening picture in
 its own colours, and Escape ends the run with the farewell lines, exit code 0 and the
-window gone. A close request from the window manager ends it the same way, and so does
-Alt+F4 with Alt let go at once. An X server that goes away ends the run with a line
-that names it.
+window gone. A close request from the window manager ends it the same way, and so do
+Alt+F4 with Alt let go at once and the window destroyed by another program. An X server
+that goes away ends the run with a line that names it.
 
 The opening picture is decoded here from emberfog.dat, by a decoder of this script's
 own, so the shown image is checked against the data, not against the intro's decoder."""
@@ -235,6 +235,16 @@ def main(binary, run_dir):
             session.key(window, "key", "alt+F4")
             close_end = check_farewell_end(session, program, "Alt+F4")
             print(f"after Alt+F4: farewell {close_end[0]:.2f} s, end {close_end[1]:.2f} s")
+        finally:
+            program.kill()
+
+        # Destroyed by another program, not asked to close: every later request about
+        # the window fails.
+        program, window, _ = start_intro(session, binary, run_dir)
+        try:
+            session.run("xdotool", "windowclose", str(window))
+            close_end = check_farewell_end(session, program, "the window destroyed")
+            print(f"after the window was destroyed: farewell {close_end[0]:.2f} s, end {close_end[1]:.2f} s")
         finally:
             program.kill()
 
