@@ -120,10 +120,9 @@ class CrtLook {
   std::vector<uint16_t> runStart_, runLength_;
   std::vector<uint8_t> runPhase_;
   int longestRun_ = 0;
-  int wideRuns_ = 0;  // the first runs, written wide
-  size_t sparedMixes_ = 0;
-  bool halves_ = false;  // every mixed column takes half of each pixel  // the first mixed columns, left out between
-                         // two pixels of one colour
+  int wideRuns_ = 0;        // the first runs, written wide
+  size_t sparedMixes_ = 0;  // the first mixed columns, left out between two pixels of one colour
+  bool halves_ = false;     // every mixed column takes half of each pixel
   std::vector<MixedColumn> mixedColumns_;
   // The words of the table that each run and mixed column takes (Select): for the
   // source row `selectedRow_`, and for a row of its own pairs.
