@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/common/pixel_mix.h"
 #include "platform/pc.h"
 
 namespace crt {
@@ -119,18 +120,6 @@ const ShownSums& SumsShown() {
   return shown;
 }
 
-// Two pixels mixed byte by byte, `weight` / 256 of `b`: two bytes at a time in the
-// halves of each word, which never carry into each other (255 * 256 < 65536).
-inline uint32_t MixPixels(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t lowBytes = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
-  const uint32_t highBytes = ((a >> 8 & 0x00FF00FFu) * keep + (b >> 8 & 0x00FF00FFu) * weight) & 0xFF00FF00u;
-  return lowBytes | highBytes;
-}
-
-// The same with a weight of 128: the mean of each byte, rounded down.
-inline uint32_t MeanOfPixels(uint32_t a, uint32_t b) { return (a & b) + ((a ^ b) >> 1 & 0x7F7F7F7Fu); }
-
 // x^(1/2^n) for n = 1..7, by square roots.
 std::array<double, 8> Roots(double x) {
   std::array<double, 8> roots{x};
@@ -203,9 +192,9 @@ void CrtLook::PlanColumns() {
     longestRun_ = std::max(longestRun_, int(runLength_[size_t(own)]));
   }
   // Written wide, a run must end inside the row: the rows are drawn in place, and the
-  // next row may not be drawn again. A run shorter than that also gives the column
-  // after it its own colour, so that a mixed column between two pixels of one colour
-  // need not be drawn.
+  // next row may not be drawn again. Written wide, a run shorter than kShortRun also
+  // gives the column after it its own colour: a mixed column between two pixels of one
+  // colour need not be drawn.
   wideRuns_ = 0;
   if (longestRun_ <= kShortRun) {
     while (wideRuns_ + 1 < kScreenWidth && runStart_[size_t(wideRuns_)] + kShortRun <= width_) ++wideRuns_;

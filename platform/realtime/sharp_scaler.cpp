@@ -4,18 +4,11 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/common/pixel_mix.h"
+
 namespace realtime {
 
 namespace {
-
-// Two 32-bit colours mixed byte by byte, `weight` / 256 of `b`; two bytes at a time
-// in the halves of each word, which never carry into each other (255 * 256 < 65536).
-inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t lowBytes = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
-  const uint32_t highBytes = ((a >> 8 & 0x00FF00FFu) * keep + (b >> 8 & 0x00FF00FFu) * weight) & 0xFF00FF00u;
-  return lowBytes | highBytes;
-}
 
 // A whole row mixed from two, byte by byte: a loop the compiler turns into vector code.
 void MixRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* output, int width) {
@@ -76,7 +69,7 @@ const uint32_t* SharpScaler::ScaledRow(int row) {
   const int width = shown_.width;
   for (int x = 0; x < width; ++x) out[x] = rowColours[sources[x]];
   for (const MixedColumn& mixed : mixedColumns_) {
-    out[mixed.column] = Mix(rowColours[mixed.tap.source], rowColours[mixed.tap.source + 1u], mixed.tap.weight);
+    out[mixed.column] = MixPixels(rowColours[mixed.tap.source], rowColours[mixed.tap.source + 1u], mixed.tap.weight);
   }
   return out;
 }
