@@ -203,6 +203,8 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  // As soon as it is on the screen, another program can destroy it.
+  if (std::strcmp(driver, "x11") == 0) WatchForWindowDestroyed(presentation.window);
   ShowWindowIcon(presentation.window);
   std::string reason;
   if (!presentation.drawing.Open(presentation.window, &reason)) {
@@ -211,7 +213,6 @@ bool OpenPresentation(Presentation& presentation, std::string* error) {
   }
   presentation.drawing.SetLook(presentation.settings.look);
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
-  if (std::strcmp(driver, "x11") == 0) WatchForWindowDestroyed(presentation.window);
   return true;
 }
 
