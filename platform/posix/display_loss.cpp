@@ -26,13 +26,12 @@ std::atomic<bool> windowDestroyed{false};
 XID watchedWindow = 0;
 XErrorHandler earlierHandler = nullptr;
 
-// An error about the window itself means it is gone: every later request about it
-// fails the same way, until the intro has closed. Any other error is handled as before.
+// An error about the window itself means it is gone: every later request about it,
+// or about what was made for it (its GL context), fails until the intro has closed.
+// Any other error is handled as before.
 int OnError(Display* display, XErrorEvent* error) {
-  if (watchedWindow != 0 && error->resourceid == watchedWindow) {
-    windowDestroyed.store(true);
-    return 0;
-  }
+  if (watchedWindow != 0 && error->resourceid == watchedWindow) windowDestroyed.store(true);
+  if (windowDestroyed.load()) return 0;
   return earlierHandler != nullptr ? earlierHandler(display, error) : 0;
 }
 
