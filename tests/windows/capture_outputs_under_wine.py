@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """emberfog-capture.exe's outputs under Wine, where Windows' own calls check and make
 them: names in another script (also for --data, and in the messages, byte for byte),
-either slash, "\\?\" and long names, one file by any of its names, device names, and
-each refusal with its line and exit code (2 for a command line that cannot be right,
+either slash, "\\?\", UNC and long names, one file by any of its names, device names,
+and each refusal with its line and exit code (2 for a command line that cannot be right,
 1 for an output that cannot be made), before the first frame.
 
 usage: capture_outputs_under_wine.py WINE CAPTURE_EXE RUN_DIR
@@ -74,6 +74,10 @@ def main(wine_command, capture, run_dir):
          "(looked for in {here}\\Ünï 日本 ß): not found", None),
         ("a \\\\?\\ name", ["--wav", "\\\\?\\{here}\\x1.wav"], 0, None, "x1.wav"),
         ("a \\\\?\\ data folder", ["--data", "\\\\?\\{here}\\Дата", "--hashes", "h.txt"], 0, None, "h.txt"),
+        ("a UNC name", ["--wav", "\\\\nosuchserver\\share\\x.wav"], FAILURE,
+         "cannot write \\\\nosuchserver\\share\\x.wav: ", None),
+        ("a UNC name with slashes", ["--wav", "//nosuchserver/share/x.wav"], FAILURE,
+         "cannot write \\\\nosuchserver\\share\\x.wav: ", None),
         ("frames past MAX_PATH", ["--png-dir", LONG], 0, None, os.path.join(*LONG.split("\\"), "frame-000010.png")),
         ("one file by two cases", ["--wav", "same.wav", "--hashes", "SAME.WAV"], USAGE,
          "two outputs name the same file", None),
