@@ -139,8 +139,9 @@ def program_in_window(session, probe, way):
         check_crt_look(session, window, shown)
         session.key(window, "key", "F11")
         wait_until(lambda: session.geometry(window)[2:] == (1024, 768), "windowed again")
-        check(remembered(session) == {"look": "sharp", "fullscreen": "no"},
-              f"remembered windowed: {remembered(session)}")
+        # The window may be back before the program has written down that it is.
+        wait_until(lambda: remembered(session) == {"look": "sharp", "fullscreen": "no"},
+                   "windowed remembered")
 
         # Keys reach the keyboard controller as set-1 make and break codes.
         session.key(window, "keydown", "a")
