@@ -34,10 +34,7 @@ std::vector<Frame> frames;
 
 void Keep(uint64_t, const uint8_t* screen, const uint8_t* dac) {
   Frame frame{std::vector<uint8_t>(screen, screen + kScreenBytes), {}};
-  for (size_t i = 0; i < 256; ++i) {
-    frame.colours[i] = 0xFF000000u | uint32_t(ExpandDacComponent(dac[3 * i])) << 16 |
-                       uint32_t(ExpandDacComponent(dac[3 * i + 1])) << 8 | ExpandDacComponent(dac[3 * i + 2]);
-  }
+  for (size_t i = 0; i < 256; ++i) frame.colours[i] = ExpandDacColour(dac + 3 * i);
   frames.push_back(std::move(frame));
 }
 

@@ -15,5 +15,12 @@ constexpr uint8_t ExpandDacComponent(uint8_t component) {
   return uint8_t(v << 2 | v >> 4);
 }
 
+// A colour of the table from its three DAC components, as one opaque 0xAARRGGBB word
+// (SDL's ARGB8888), the form the scalers take.
+constexpr uint32_t ExpandDacColour(const uint8_t* rgb6) {
+  return 0xFF000000u | uint32_t(ExpandDacComponent(rgb6[0])) << 16 | uint32_t(ExpandDacComponent(rgb6[1])) << 8 |
+         ExpandDacComponent(rgb6[2]);
+}
+
 // The screen's kScreenBytes indices and the 768 components of the colour table.
 RgbImage ExpandFrame(const uint8_t* screen, const uint8_t* dac);

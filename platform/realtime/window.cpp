@@ -86,11 +86,6 @@ struct Presentation {
   std::unique_ptr<Image> taken = std::make_unique<Image>();
 };
 
-uint32_t ExpandToArgb(const uint8_t* rgb6) {
-  return 0xFF000000u | uint32_t(ExpandDacComponent(rgb6[0])) << 16 | uint32_t(ExpandDacComponent(rgb6[1])) << 8 |
-         ExpandDacComponent(rgb6[2]);
-}
-
 void QueueKeyBytes(const std::vector<uint8_t>& bytes) {
   std::lock_guard lock(mutex);
   keyBytes.insert(keyBytes.end(), bytes.begin(), bytes.end());
@@ -373,7 +368,7 @@ void PublishImage(const uint8_t* pixels, const uint8_t* dacComponents, uint64_t 
     if (state != PresenterState::Running) return;
     Image& image = *newestImage;
     std::copy(pixels, pixels + kScreenBytes, image.pixels.begin());
-    for (int i = 0; i < 256; ++i) image.colours[i] = ExpandToArgb(dacComponents + i * 3);
+    for (int i = 0; i < 256; ++i) image.colours[i] = ExpandDacColour(dacComponents + i * 3);
     image.retrace = retrace;
     imageWaiting = true;  // an image not yet taken is simply replaced
   }

@@ -68,10 +68,7 @@ bool DrawCrt(const uint8_t* screen, const uint8_t* dac) {
     crtPixels.assign(size_t(width) * size_t(height), 0);
   }
   std::array<uint32_t, 256> colours;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = uint32_t(ExpandDacComponent(dac[i * 3])) << 16 | uint32_t(ExpandDacComponent(dac[i * 3 + 1])) << 8 |
-                 ExpandDacComponent(dac[i * 3 + 2]);
-  }
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = ExpandDacColour(dac + i * 3);
   crtLook->Draw(screen, colours.data(), crtPixels.data(), width, false);
   return true;
 }

@@ -41,6 +41,19 @@ def wait_for(browser, expression, timeout, what):
     raise AssertionError(f"timed out after {timeout} s waiting for {what}")
 
 
+def close_browser(browser):
+    """Ends `browser`'s connection and its process, and removes its profile."""
+    try:
+        browser.socket.close()
+    finally:
+        browser.process.terminate()
+        try:
+            browser.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            browser.process.kill()
+        shutil.rmtree(browser.profile, ignore_errors=True)
+
+
 class Site:
     """Serves `root` on 127.0.0.1; names in `hidden` answer 404, as if missing, and
     names in `replaced` answer with other content."""
@@ -197,12 +210,4 @@ class Browser:
             f.write(base64.b64decode(data))
 
     def close(self):
-        try:
-            self.socket.close()
-        finally:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-            shutil.rmtree(self.profile, ignore_errors=True)
+        close_browser(self)

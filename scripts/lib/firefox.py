@@ -3,7 +3,6 @@ client, with the few calls of chromium.Browser that the sync measurement makes."
 import json
 import os
 import re
-import shutil
 import subprocess
 import tempfile
 import threading
@@ -99,12 +98,4 @@ class Firefox:
             "actions": [{"type": "keyDown", "value": ESCAPE}, {"type": "keyUp", "value": ESCAPE}]}])
 
     def close(self):
-        try:
-            self.socket.close()
-        finally:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-            shutil.rmtree(self.profile, ignore_errors=True)
+        chromium.close_browser(self)

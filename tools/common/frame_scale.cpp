@@ -83,10 +83,7 @@ RgbImage FramePainter::Paint(const uint8_t* screen, const uint8_t* dac) {
     return width_ == kScreenWidth && height_ == kScreenHeight ? rgb : ScaleFrame(rgb, width_, height_);
   }
   std::array<uint32_t, 256> colours;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = uint32_t(ExpandDacComponent(dac[i * 3])) << 16 | uint32_t(ExpandDacComponent(dac[i * 3 + 1])) << 8 |
-                 ExpandDacComponent(dac[i * 3 + 2]);
-  }
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = ExpandDacColour(dac + i * 3);
   crt_->Draw(screen, colours.data(), pixels_.data(), width_, true);
   RgbImage rgb(pixels_.size() * 3);
   for (size_t i = 0; i < pixels_.size(); ++i) {
