@@ -105,8 +105,17 @@ def forget_window_settings(wine, env):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PATIENCE)
 
 
+def end_wine_session(wine):
+    """Ends the prefix's Wine programs, and waits for them: a desktop that an earlier test
+    left without a display (the console test's) would take this test's window."""
+    wineserver = wine[:-1] + [os.path.join(os.path.dirname(wine[-1]), "wineserver")]
+    subprocess.run(wineserver + ["-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PATIENCE)
+    subprocess.run(wineserver + ["-w"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PATIENCE)
+
+
 def main(wine_command, emberfog, capture, run_dir):
     wine = [part for part in wine_command.split(";") if part]
+    end_wine_session(wine)
     with tempfile.TemporaryDirectory(prefix="emberfog-wine-intro-") as folder, \
             XvfbSession(1280, 1024) as session:
         forget_window_settings(wine, session.env)
