@@ -118,9 +118,26 @@ const page = {
     againButton.focus();
   },
   crtSize: () => crtSwitch.size(),
+  sleep,
   audio,
   exactClock,
 };
+
+// The intro's waits. A timer set from a timer's callback is held to at least 4 ms once
+// five are nested, which would make the intro wake late for a retrace; a timer set
+// from a message's callback starts a fresh nest.
+const wakeChannel = new MessageChannel();
+const wakes = [];
+wakeChannel.port1.onmessage = () => {
+  const [milliseconds, wake] = wakes.shift();
+  setTimeout(wake, milliseconds);
+};
+function sleep(milliseconds) {
+  return new Promise((wake) => {
+    wakes.push([milliseconds, wake]);
+    wakeChannel.port2.postMessage(null);
+  });
+}
 
 function say(text) { statusLine.textContent = text; }
 

@@ -18,6 +18,7 @@ EM_JS(int, PageCrtSize, (), {
   return size === null ? 0 : size[0] * 65536 + size[1];
 });
 EM_JS(int, PageExactClock, (), { return Module.page.exactClock ? 1 : 0; });
+EM_ASYNC_JS(void, PageSleep, (int milliseconds), { await Module.page.sleep(milliseconds); });
 EM_JS(void, PageSetVideoMode, (int mode), { Module.page.setVideoMode(mode); });
 EM_JS(void, PageWriteText, (const char* text, int length), {
   Module.page.writeText(HEAPU8.slice(text, text + length));
@@ -77,6 +78,7 @@ void CrtSize(int* width, int* height) {
 }
 
 bool ExactClock() { return PageExactClock() != 0; }
+void Sleep(unsigned milliseconds) { PageSleep(int(milliseconds)); }
 void SetVideoMode(uint8_t mode) { PageSetVideoMode(mode); }
 void WriteText(const char* text, size_t length) { PageWriteText(text, int(length)); }
 int TakeConsoleKey() { return PageTakeConsoleKey(); }

@@ -12,6 +12,11 @@ namespace page {
 // Whether the page asks for the exact clock (the capture's) instead of the wall clock.
 bool ExactClock();
 
+// Gives the browser its turn for `milliseconds`; the intro goes on after them. Unlike
+// emscripten_sleep, a wait of 1 to 3 ms is not stretched to 4 when the intro waits
+// again and again (as browsers do with timers set from timers).
+void Sleep(unsigned milliseconds);
+
 // ---- screen and console ----
 // The screen as `width` x `height` RGBA pixels, shown at once; `retrace` is the retrace
 // they are shown from.

@@ -7,8 +7,6 @@
 // and a retrace the page was woken too late for is skipped. The exact clock, as in the
 // capture: every wait is one retrace, none is skipped (a late page catches up), the
 // ticks come by the retrace count, and keys are pressed as a retrace begins.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -73,15 +71,19 @@ bool DrawCrt(const uint8_t* screen, const uint8_t* dac) {
   return true;
 }
 
+// The hashes of the image on the page, for telling a new image from the same again.
+uint64_t publishedScreenHash = 0, publishedDacHash = 0;
+
 void PresentOnPage() {
   const uint8_t* screen = VgaMemory();
   const uint8_t* dac = VgaDacComponents();
   lastPublishedRetrace = RetraceNow();
-  const uint64_t screenHash = HashBytes(screen, kScreenBytes), dacHash = HashBytes(dac, 768);
+  publishedScreenHash = HashBytes(screen, kScreenBytes);
+  publishedDacHash = HashBytes(dac, 768);
   anyImagePublished = true;
   if (DrawCrt(screen, dac)) {
     page::Present(reinterpret_cast<const uint8_t*>(crtPixels.data()), crtLook->Width(), crtLook->Height(),
-                  lastPublishedRetrace, screenHash, dacHash);
+                  lastPublishedRetrace, publishedScreenHash, publishedDacHash);
     return;
   }
   // The same expansion of the 6-bit colours as the capture's frames.
@@ -92,7 +94,13 @@ void PresentOnPage() {
     rgba[p * 4 + 2] = rgb[p * 3 + 2];
     rgba[p * 4 + 3] = 255;
   }
-  page::Present(rgba.data(), kScreenWidth, kScreenHeight, lastPublishedRetrace, screenHash, dacHash);
+  page::Present(rgba.data(), kScreenWidth, kScreenHeight, lastPublishedRetrace, publishedScreenHash, publishedDacHash);
+}
+
+// Whether the screen or the colours changed since the page was last given them.
+bool ImageChanged() {
+  return HashBytes(VgaMemory(), kScreenBytes) != publishedScreenHash ||
+         HashBytes(VgaDacComponents(), 768) != publishedDacHash;
 }
 
 // The keys the page got go to the keyboard controller, which holds a press until a
@@ -102,11 +110,17 @@ void DeliverKeys() {
 }
 
 // On the wall clock: the keys go to the keyboard controller; once a retrace has begun,
-// the image of that moment goes to the canvas.
+// the image of that moment goes to the canvas, unless it is the one there already
+// (given as the frame's drawing ended): giving it again would only hold up the scene's
+// first question of the retrace.
 void FollowClock() {
   DeliverKeys();
   if (CurrentVideoMode() != kGraphicsMode13h) return;
   if (anyImagePublished && RetraceNow() == lastPublishedRetrace) return;
+  if (anyImagePublished && !ImageChanged()) {
+    lastPublishedRetrace = RetraceNow();
+    return;
+  }
   PresentOnPage();
 }
 
@@ -114,7 +128,7 @@ void FollowClock() {
 void YieldUntil(int64_t elapsed) {
   const int64_t wait = elapsed - timing::ElapsedSinceStart();
   const double milliseconds = std::ceil(double(std::max<int64_t>(wait, 0)) / kNanosecondsPerMillisecond);
-  emscripten_sleep(unsigned(milliseconds));
+  page::Sleep(unsigned(milliseconds));
 }
 
 // Does the waiting work while it lasts and the time before `deadline` allows.
@@ -176,7 +190,7 @@ uint8_t ConsoleReadKey() {
     if (key >= 0) return uint8_t(key);
     while (waitWork != nullptr && waitWork()) {
     }
-    emscripten_sleep(kKeyPollMilliseconds);
+    page::Sleep(kKeyPollMilliseconds);
   }
 }
 
