@@ -31,6 +31,8 @@ constexpr int kMostKinds = 128;
 // Runs of columns this long or shorter are written this wide at once (up to 2560
 // columns wide), the next run overwriting what lies beyond them.
 constexpr int kShortRun = 8;
+// A row with more source columns changed than this is drawn whole.
+constexpr int kMostDrawnInSpans = kScreenWidth * 3 / 4;
 
 // The light of one gun at one level: a scanline whose profile across its height is
 // min(1, peak * (1 - u^2)^2), u = distance from its centre / halfHeight. A peak above 1
@@ -205,6 +207,8 @@ void CrtLook::PlanColumns() {
   if (longestRun_ < kShortRun) {
     while (sparedMixes_ < mixedColumns_.size() && mixedColumns_[sparedMixes_].source < wideRuns_) ++sparedMixes_;
   }
+  mixedAfter_.assign(kScreenWidth, -1);
+  for (size_t m = 0; m < mixedColumns_.size(); ++m) mixedAfter_[mixedColumns_[m].source] = int16_t(m);
   runWords_.resize(kScreenWidth);
   for (Mixes* mixes : {&rowMixes_, &ownMixes_}) {
     mixes->columns.resize(mixedColumns_.size());
@@ -390,6 +394,82 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   }
 }
 
+std::span<const ColumnSpan> CrtLook::ChangedColumns(const OutputRow& plan) {
+  const std::span<const ColumnSpan> own = drawn_.ChangedColumns(plan.row);
+  if (!plan.straddles) return own;
+  const std::span<const ColumnSpan> next = drawn_.ChangedColumns(plan.row + 1);
+  if (next.empty()) return own;
+  if (own.empty()) return next;
+  // Both rows' spans in order of their first column, overlapping ones joined.
+  mergedSpans_.clear();
+  size_t i = 0, j = 0;
+  while (i < own.size() || j < next.size()) {
+    const ColumnSpan span = j == next.size() || (i < own.size() && own[i].first <= next[j].first) ? own[i++] : next[j++];
+    if (!mergedSpans_.empty() && span.first <= mergedSpans_.back().end) {
+      mergedSpans_.back().end = std::max(mergedSpans_.back().end, span.end);
+    } else {
+      mergedSpans_.push_back(span);
+    }
+  }
+  return mergedSpans_;
+}
+
+template <typename WordOf>
+void CrtLook::DrawColumns(uint32_t* out, const uint32_t* table, int first, int end, WordOf word) const {
+  // Written wide where the run's first kShortRun columns end within the last pixel's
+  // own: the next runs, drawn after it, overwrite the rest.
+  const int limit = runStart_[size_t(end - 1)] + runLength_[size_t(end - 1)];
+  int c = first;
+  for (; c < wideRuns_ && runStart_[size_t(c)] + kShortRun <= limit; ++c) {
+    uint64_t both;  // the run's first two columns
+    std::memcpy(&both, table + word(c, runPhase_[size_t(c)]), 8);
+    uint32_t* to = out + runStart_[size_t(c)];
+    for (int i = 0; i < kShortRun; i += 2) std::memcpy(to + i, &both, 8);
+  }
+  for (; c < end; ++c) {
+    const uint32_t at = word(c, runPhase_[size_t(c)]);
+    WriteRun(out + runStart_[size_t(c)], runLength_[size_t(c)], table[at], table[at + 1]);
+  }
+  // The mixed columns on either side of each pixel drawn.
+  for (int c = std::max(first - 1, 0); c < end; ++c) {
+    const int m = mixedAfter_[size_t(c)];
+    if (m < 0) continue;
+    const MixedColumn& mixed = mixedColumns_[size_t(m)];
+    const uint32_t left = table[word(c, mixed.phase)], right = table[word(c + 1, mixed.phase)];
+    out[mixed.column] = halves_ ? MeanOfPixels(left, right) : MixPixels(left, right, mixed.weight);
+  }
+}
+
+void CrtLook::DrawSpans(const OutputRow& plan, uint32_t* out, std::span<const ColumnSpan> spans) {
+  const uint8_t* above = drawn_.Indices() + size_t(plan.row) * kScreenWidth;
+  const uint32_t* table = pairs_.data() + size_t(plan.kind) * 256 * 3;
+  if (!plan.straddles) {
+    for (const ColumnSpan& span : spans) {
+      DrawColumns(out, table, span.first, span.end,
+                  [above](int c, uint32_t phase) { return 3 * uint32_t(above[c]) + phase; });
+    }
+    return;
+  }
+  // Each pixel's pair worked out as DrawRow does, for the pixels drawn and their
+  // neighbours across the mixed columns.
+  uint32_t* row = rowPixels_.data();
+  const uint8_t* below = above + kScreenWidth;
+  const ShownSums& shown = SumsShown();
+  const uint64_t* lightAbove = colourAbove_.data() + size_t(plan.kind) * 256;
+  const uint64_t* lightBelow = colourBelow_.data() + size_t(plan.kind) * 256;
+  for (const ColumnSpan& span : spans) {
+    const int from = std::max(int(span.first) - 1, 0), to = std::min(int(span.end) + 1, kScreenWidth);
+    for (int c = from; c < to; ++c) {
+      if (above[c] == below[c]) {
+        std::memcpy(row + 3 * c, table + 3 * above[c], 12);
+      } else {
+        StraddlingPair(shown, lightAbove + above[c], lightBelow + below[c], layout_, row + 3 * c);
+      }
+    }
+    DrawColumns(out, row, span.first, span.end, [](int c, uint32_t phase) { return 3 * uint32_t(c) + phase; });
+  }
+}
+
 DrawnRows CrtLook::Draw(const uint8_t* indices, const uint32_t* colours, uint32_t* output, ptrdiff_t pitch,
                         bool everything) {
   if (width_ == 0 || height_ == 0) return {0, 0};
@@ -401,7 +481,16 @@ DrawnRows CrtLook::Draw(const uint8_t* indices, const uint32_t* colours, uint32_
   for (int y = 0; y < height_; ++y) {
     const OutputRow& plan = rows_[size_t(y)];
     if (!drawn_.RowChanged(plan.row) && !(plan.straddles && drawn_.RowChanged(plan.row + 1))) continue;
-    DrawRow(plan, output + y * pitch);
+    // A row changed in few places is drawn in those; one changed nearly all across is
+    // drawn whole, the cheaper way a column.
+    const std::span<const ColumnSpan> spans = ChangedColumns(plan);
+    int changed = 0;
+    for (const ColumnSpan& span : spans) changed += span.end - span.first;
+    if (changed > kMostDrawnInSpans) {
+      DrawRow(plan, output + y * pitch);
+    } else {
+      DrawSpans(plan, output + y * pitch, spans);
+    }
     if (!wroteAny) written.first = y;
     written.end = y + 1;
     wroteAny = true;
