@@ -404,7 +404,8 @@ std::span<const ColumnSpan> CrtLook::ChangedColumns(const OutputRow& plan) {
   mergedSpans_.clear();
   size_t i = 0, j = 0;
   while (i < own.size() || j < next.size()) {
-    const ColumnSpan span = j == next.size() || (i < own.size() && own[i].first <= next[j].first) ? own[i++] : next[j++];
+    const ColumnSpan span =
+        j == next.size() || (i < own.size() && own[i].first <= next[j].first) ? own[i++] : next[j++];
     if (!mergedSpans_.empty() && span.first <= mergedSpans_.back().end) {
       mergedSpans_.back().end = std::max(mergedSpans_.back().end, span.end);
     } else {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,15 @@ class CrtLook {
   // row's table: runWords_ and rowMixes_.
   void Select(const uint8_t* pixels);
   void DrawRow(const OutputRow& plan, uint32_t* out);
+  // The columns of a row that changed: its source row's, and for a row over two source
+  // rows, those of either.
+  std::span<const ColumnSpan> ChangedColumns(const OutputRow& plan);
+  // Draws only the columns of `spans` in a row, and the mixed columns on their edges.
+  void DrawSpans(const OutputRow& plan, uint32_t* out, std::span<const ColumnSpan> spans);
+  // Writes source pixels [first, end) of a row from `table`, the word of pixel c's pair
+  // for a phase being word(c, phase).
+  template <typename WordOf>
+  void DrawColumns(uint32_t* out, const uint32_t* table, int first, int end, WordOf word) const;
 
   int width_, height_;
   PixelLayout layout_;
@@ -124,6 +134,8 @@ class CrtLook {
   size_t sparedMixes_ = 0;  // the first mixed columns, left out between two pixels of one colour
   bool halves_ = false;     // every mixed column takes half of each pixel
   std::vector<MixedColumn> mixedColumns_;
+  std::vector<int16_t> mixedAfter_;  // per source pixel, its mixed column with the next, or -1
+  std::vector<ColumnSpan> mergedSpans_;
   // The words of the table that each run and mixed column takes (Select): for the
   // source row `selectedRow_`, and for a row of its own pairs.
   std::vector<uint16_t> runWords_;
@@ -144,7 +156,7 @@ class CrtLook {
   std::vector<uint32_t> pairs_;
   std::vector<uint64_t> colourAbove_, colourBelow_;
   std::vector<uint32_t> rowPixels_;  // a straddling row being drawn: each source pixel's pair
-  DrawnImage drawn_;
+  DrawnImage drawn_{true};
 };
 
 }  // namespace crt

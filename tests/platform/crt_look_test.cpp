@@ -1,6 +1,6 @@
 // The CRT look: even scanlines at whole and odd heights, rows alike all across, lines
 // that widen with brightness, the mean brightness of the sharp look, and a redraw of
-// changed rows that gives the same picture as drawing it whole.
+// changed rows and pixels that gives the same picture as drawing it whole.
 #include "platform/common/crt_look.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ TEST(CrtLook, MeanBrightnessStaysNearTheSharpLooks) {
   }
 }
 
-TEST(CrtLook, ChangedRowsAloneAreDrawnAgainAndGiveTheWholePicture) {
+TEST(CrtLook, ChangedRowsAndPixelsAloneAreDrawnAgainAndGiveTheWholePicture) {
   // Pixels in pairs of one colour: a column across the edge between the two may be left
   // to the run before it.
   std::vector<uint8_t> indices(kScreenBytes);
@@ -195,6 +195,25 @@ TEST(CrtLook, ChangedRowsAloneAreDrawnAgainAndGiveTheWholePicture) {
     EXPECT_EQ(output, Draw(height, indices, colours, width).pixels)
         << "a changed row drawn again differs, or its neighbours";
     EXPECT_EQ(look.Draw(indices.data(), colours.data(), output.data(), width, false), (crt::DrawnRows{0, 0}));
+
+    // A few pixels here and there: at a row's ends, a pixel apart and further, in rows
+    // next to each other (the rows over both take both's columns), alone in a row.
+    for (const auto& [row, column] : {std::pair{0, 0},
+                                      {0, 319},
+                                      {57, 5},
+                                      {57, 9},
+                                      {57, 30},
+                                      {58, 7},
+                                      {119, 160},
+                                      {121, 161},
+                                      {140, 100},
+                                      {141, 120},
+                                      {199, 318}}) {
+      indices[size_t(row) * kScreenWidth + size_t(column)] ^= 0x3C;
+    }
+    look.Draw(indices.data(), colours.data(), output.data(), width, false);
+    EXPECT_EQ(look.ChangedRows(), 8);
+    EXPECT_EQ(output, Draw(height, indices, colours, width).pixels) << "pixels drawn again in place differ";
 
     colours[3] ^= 0x00FFFFFFu;
     look.Draw(indices.data(), colours.data(), output.data(), width, false);
