@@ -346,11 +346,13 @@ int main(int argc, char** argv) {
   const auto firstPlaced = std::find_if(offsets.begin(), offsets.end(), [](const auto& o) { return o.has_value(); });
   const size_t firstRow = size_t(firstPlaced - offsets.begin());
   const double songStartNs = recordingNs(double(**firstPlaced)) + double(reference.rows[firstRow].frame) * kNsPerFrame;
-  // For each cue: when its row was heard; the retrace whose image first showed it, and
-  // that image's present after its row; the moment the kit answered for when it first
-  // reported the row, after the row; and how long after its retrace began the image went up.
-  std::printf("%-40s %8s %10s %11s %11s %8s\n", "cue (position, row)", "heard s", "image of", "shown after",
-              "answer for", "put up");
+  // For each cue: when its row was heard; the retrace in which the kit first answered
+  // with it (a scene may show it some retraces later); the retrace whose image first
+  // showed it, and that image's present after its row; the moment the kit answered for
+  // when it first reported the row, after the row; and how long after its retrace began
+  // the image went up.
+  std::printf("%-40s %8s %9s %10s %11s %11s %8s\n", "cue (position, row)", "heard s", "asked in", "image of",
+              "shown after", "answer for", "put up");
   std::vector<double> lateness;
   for (const Cue& cue : kCues) {
     auto row = std::find_if(reference.rows.begin(), reference.rows.end(),
@@ -376,8 +378,9 @@ int main(int argc, char** argv) {
     lateness.push_back(after);
     char name[64];
     std::snprintf(name, sizeof name, "(%d, %d) %s", cue.at.position, cue.at.row, cue.what);
-    std::printf("%-40s %8.3f %10lld %8.1f ms %8.1f ms %5.1f ms\n", name, (heardNs - songStartNs) / 1e9, shown->retrace,
-                after, (double(asked->forNs) - heardNs) / 1e6, double(shown->ns - shown->beganNs) / 1e6);
+    std::printf("%-40s %8.3f %9lld %10lld %8.1f ms %8.1f ms %5.1f ms\n", name, (heardNs - songStartNs) / 1e9,
+                retrace - 1, shown->retrace, after, (double(asked->forNs) - heardNs) / 1e6,
+                double(shown->ns - shown->beganNs) / 1e6);
   }
 
   std::vector<double> presentDelays;
