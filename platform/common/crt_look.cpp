@@ -337,6 +337,25 @@ void CrtLook::Select(const uint8_t* pixels) {
   rowMixes_.count = count;
 }
 
+void CrtLook::WorkOutStraddlingPairs(const OutputRow& plan, int from, int to) {
+  const uint8_t* above = drawn_.Indices() + size_t(plan.row) * kScreenWidth;
+  const uint8_t* below = above + kScreenWidth;
+  const uint32_t* table = pairs_.data() + size_t(plan.kind) * 256 * 3;
+  const ShownSums& shown = SumsShown();
+  const uint64_t* lightAbove = colourAbove_.data() + size_t(plan.kind) * 256;
+  const uint64_t* lightBelow = colourBelow_.data() + size_t(plan.kind) * 256;
+  uint32_t* row = rowPixels_.data();
+  for (int c = from; c < to; ++c) {
+    if (above[c] == below[c]) {
+      std::memcpy(row + 3 * c, table + 3 * above[c], 12);
+    } else if (c > from && above[c] == above[c - 1] && below[c] == below[c - 1]) {
+      std::memcpy(row + 3 * c, row + 3 * (c - 1), 12);
+    } else {
+      StraddlingPair(shown, lightAbove + above[c], lightBelow + below[c], layout_, row + 3 * c);
+    }
+  }
+}
+
 void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
   const uint8_t* above = drawn_.Indices() + size_t(plan.row) * kScreenWidth;
   const uint32_t* table = pairs_.data() + size_t(plan.kind) * 256 * 3;
@@ -350,21 +369,8 @@ void CrtLook::DrawRow(const OutputRow& plan, uint32_t* out) {
       selectedRow_ = plan.row;
     }
   } else {
-    uint32_t* row = rowPixels_.data();
-    const uint8_t* below = above + kScreenWidth;
-    const ShownSums& shown = SumsShown();
-    const uint64_t* lightAbove = colourAbove_.data() + size_t(plan.kind) * 256;
-    const uint64_t* lightBelow = colourBelow_.data() + size_t(plan.kind) * 256;
-    for (int c = 0; c < kScreenWidth; ++c) {
-      if (above[c] == below[c]) {
-        std::memcpy(row + 3 * c, table + 3 * above[c], 12);
-      } else if (c > 0 && above[c] == above[c - 1] && below[c] == below[c - 1]) {
-        std::memcpy(row + 3 * c, row + 3 * (c - 1), 12);
-      } else {
-        StraddlingPair(shown, lightAbove + above[c], lightBelow + below[c], layout_, row + 3 * c);
-      }
-    }
-    table = row;
+    WorkOutStraddlingPairs(plan, 0, kScreenWidth);
+    table = rowPixels_.data();
     runs = ownRunWords_.data();
     mixes = &ownMixes_;
   }
@@ -451,23 +457,11 @@ void CrtLook::DrawSpans(const OutputRow& plan, uint32_t* out, std::span<const Co
     }
     return;
   }
-  // Each pixel's pair worked out as DrawRow does, for the pixels drawn and their
-  // neighbours across the mixed columns.
-  uint32_t* row = rowPixels_.data();
-  const uint8_t* below = above + kScreenWidth;
-  const ShownSums& shown = SumsShown();
-  const uint64_t* lightAbove = colourAbove_.data() + size_t(plan.kind) * 256;
-  const uint64_t* lightBelow = colourBelow_.data() + size_t(plan.kind) * 256;
+  // The pairs of the pixels drawn and of their neighbours across the mixed columns.
   for (const ColumnSpan& span : spans) {
-    const int from = std::max(int(span.first) - 1, 0), to = std::min(int(span.end) + 1, kScreenWidth);
-    for (int c = from; c < to; ++c) {
-      if (above[c] == below[c]) {
-        std::memcpy(row + 3 * c, table + 3 * above[c], 12);
-      } else {
-        StraddlingPair(shown, lightAbove + above[c], lightBelow + below[c], layout_, row + 3 * c);
-      }
-    }
-    DrawColumns(out, row, span.first, span.end, [](int c, uint32_t phase) { return 3 * uint32_t(c) + phase; });
+    WorkOutStraddlingPairs(plan, std::max(int(span.first) - 1, 0), std::min(int(span.end) + 1, kScreenWidth));
+    DrawColumns(out, rowPixels_.data(), span.first, span.end,
+                [](int c, uint32_t phase) { return 3 * uint32_t(c) + phase; });
   }
 }
 

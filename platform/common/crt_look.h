@@ -111,6 +111,9 @@ class CrtLook {
   // Where each column of a non-straddling row of `pixels` takes its pixels from the
   // row's table: runWords_ and rowMixes_.
   void Select(const uint8_t* pixels);
+  // Each source pixel's pair in columns [from, to) of a row over two source rows, into
+  // rowPixels_: their light added where their colours differ.
+  void WorkOutStraddlingPairs(const OutputRow& plan, int from, int to);
   void DrawRow(const OutputRow& plan, uint32_t* out);
   // The columns of a row that changed: its source row's, and for a row over two source
   // rows, those of either.

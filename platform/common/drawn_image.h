@@ -14,7 +14,6 @@
 struct ColumnSpan {
   uint16_t first;
   uint16_t end;
-  bool operator==(const ColumnSpan&) const = default;
 };
 
 class DrawnImage {

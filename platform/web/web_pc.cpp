@@ -71,19 +71,25 @@ bool DrawCrt(const uint8_t* screen, const uint8_t* dac) {
   return true;
 }
 
-// The hashes of the image on the page, for telling a new image from the same again.
-uint64_t publishedScreenHash = 0, publishedDacHash = 0;
+// An image's hashes: the screen's indices and the colour table's components.
+struct ImageHashes {
+  uint64_t screen = 0, dac = 0;
+  bool operator==(const ImageHashes&) const = default;
+};
 
-void PresentOnPage() {
+ImageHashes HashesNow() { return {HashBytes(VgaMemory(), kScreenBytes), HashBytes(VgaDacComponents(), 768)}; }
+
+ImageHashes published;  // of the image on the page, for telling a new image from the same again
+
+void PresentOnPage(const ImageHashes& hashes) {
   const uint8_t* screen = VgaMemory();
   const uint8_t* dac = VgaDacComponents();
   lastPublishedRetrace = RetraceNow();
-  publishedScreenHash = HashBytes(screen, kScreenBytes);
-  publishedDacHash = HashBytes(dac, 768);
+  published = hashes;
   anyImagePublished = true;
   if (DrawCrt(screen, dac)) {
     page::Present(reinterpret_cast<const uint8_t*>(crtPixels.data()), crtLook->Width(), crtLook->Height(),
-                  lastPublishedRetrace, publishedScreenHash, publishedDacHash);
+                  lastPublishedRetrace, hashes.screen, hashes.dac);
     return;
   }
   // The same expansion of the 6-bit colours as the capture's frames.
@@ -94,13 +100,7 @@ void PresentOnPage() {
     rgba[p * 4 + 2] = rgb[p * 3 + 2];
     rgba[p * 4 + 3] = 255;
   }
-  page::Present(rgba.data(), kScreenWidth, kScreenHeight, lastPublishedRetrace, publishedScreenHash, publishedDacHash);
-}
-
-// Whether the screen or the colours changed since the page was last given them.
-bool ImageChanged() {
-  return HashBytes(VgaMemory(), kScreenBytes) != publishedScreenHash ||
-         HashBytes(VgaDacComponents(), 768) != publishedDacHash;
+  page::Present(rgba.data(), kScreenWidth, kScreenHeight, lastPublishedRetrace, hashes.screen, hashes.dac);
 }
 
 // The keys the page got go to the keyboard controller, which holds a press until a
@@ -117,11 +117,12 @@ void FollowClock() {
   DeliverKeys();
   if (CurrentVideoMode() != kGraphicsMode13h) return;
   if (anyImagePublished && RetraceNow() == lastPublishedRetrace) return;
-  if (anyImagePublished && !ImageChanged()) {
+  const ImageHashes now = HashesNow();
+  if (anyImagePublished && now == published) {
     lastPublishedRetrace = RetraceNow();
     return;
   }
-  PresentOnPage();
+  PresentOnPage(now);
 }
 
 // Gives the browser its turn until `elapsed`, or for a moment when that has passed.
@@ -203,7 +204,7 @@ uint64_t BackendTicksDue() {
 void BackendWaitRetrace() {
   timing::StartClock();
   // The frame drawn since the last retrace is finished: it is shown now.
-  if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage();
+  if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage(HashesNow());
   if (Exact()) {
     WaitOnExactClock();
   } else {
@@ -213,7 +214,7 @@ void BackendWaitRetrace() {
 
 void BackendVideoModeChanging(uint8_t mode) {
   // The last image stays on screen until the switch.
-  if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage();
+  if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage(HashesNow());
   // The retraces and ticks count from the moment the graphics begin.
   if (mode == kGraphicsMode13h) {
     timing::StartClock();
