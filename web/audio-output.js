@@ -176,10 +176,12 @@ export class AudioOutput {
     return heard;
   }
 
-  heardFrame() {
+  // The frame heard at the page time `time`, a moment now or soon.
+  heardFrame(time) {
     const anchor = this.anchor;
     if (this.context === null || anchor === null) return -1;
-    let frame = anchor.played + Math.floor(this.heardContextTime() * this.rate) - anchor.frame;
+    const heard = this.heardContextTime() + (time - performance.now()) / 1000;
+    let frame = anchor.played + Math.floor(heard * this.rate) - anchor.frame;
     // Never past what the output had when it last reported, never back.
     frame = Math.min(frame, anchor.played + anchor.queued - 1);
     frame = Math.max(frame, this.lastHeard);

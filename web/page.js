@@ -10,6 +10,7 @@ import { AudioOutput } from './audio-output.js';
 import { Controls } from './controls.js';
 import { CrtSwitch } from './crt-switch.js';
 import { Download, fetchInto, fetchFailureLine } from './downloads.js';
+import { FrameClock } from './frame-clock.js';
 import { consoleCharacter, setOneBytes } from './scan-codes.js';
 import { StartCard } from './start-card.js';
 import { TextScreen } from './text-screen.js';
@@ -46,18 +47,19 @@ let scanCodes = [];
 const downloads = [kModuleFile, ...kDataFiles].map((name) => new Download(name));
 const audio = new AudioOutput();
 const controls = new Controls(audio, stage);
+const frameClock = new FrameClock();
 // A picture that came while the tab was hidden, drawn when it is shown again.
 let pictureWaiting = false;
 // Why nothing can run (the module could not be fetched), for the status line.
 let pageFailure = '';
 
 // What the page shows of itself, for a test or an embedding page. With ?record,
-// `frames` holds [retrace, screen hash, colour table hash, page time, picture hash] of
-// each image shown, the first two hashes as the capture tool's, the last over its RGB
-// bytes (FNV-1a, as sync-screen takes it off the screen); `heard` holds the kit's
-// answers, [page time, module frame heard, position, row]; `graphicsAt` is the page
-// time at which the graphics, and their retrace clock, began. `drawn` counts the
-// images put on the canvas.
+// `frames` holds [retrace, screen hash, colour table hash, page time, taken as a retrace
+// wait began, picture hash] of each image shown, the first two hashes as the capture
+// tool's, the last over its RGB bytes (FNV-1a, as sync-screen takes it off the screen); `heard` holds the kit's
+// answers, [page time, module frame heard, position, row, page time answered for];
+// `graphicsAt` is the page time at which the graphics, and their retrace clock, began.
+// `drawn` counts the images put on the canvas.
 const state = {
   runs: 0, ended: null, exitCode: null, presents: 0, framesShown: 0, drawn: 0, lastRetrace: -1,
   frames: [], heard: [], graphicsAt: null,
@@ -85,7 +87,7 @@ function showAnswerKeys() {
 }
 
 const page = {
-  present(rgba, width, height, retrace, screenHash, dacHash) {
+  present(rgba, width, height, retrace, screenHash, dacHash, asWaitBegins) {
     if (screenImage.width !== width || screenImage.height !== height) {
       [screenCanvas.width, screenCanvas.height] = [width, height];
       screenImage = screenContext.createImageData(width, height);
@@ -98,11 +100,12 @@ const page = {
     state.presents += 1;
     if (retrace !== state.lastRetrace) state.framesShown += 1;
     state.lastRetrace = retrace;
-    if (recording) state.frames.push([retrace, screenHash, dacHash, performance.now(), pictureHash(rgba)]);
+    if (recording) recordFrame([retrace, screenHash, dacHash, performance.now(), asWaitBegins], rgba);
   },
-  heardRow(frame, position, row) {
-    if (recording) state.heard.push([performance.now(), frame, position, row]);
+  heardRow(frame, position, row, forTime) {
+    if (recording) state.heard.push([performance.now(), frame, position, row, forTime]);
   },
+  nextFrameAt: (time) => frameClock.nextAt(time),
   setVideoMode: showMode,
   writeText(bytes) { textScreen.write(bytes); },
   dataFolderAddress() { return new URL('.', document.baseURI).href; },
@@ -140,6 +143,15 @@ function sleep(milliseconds) {
 }
 
 function say(text) { statusLine.textContent = text; }
+
+// A frame's record, its picture hash taken when the page is idle: hashing as the image
+// is drawn would hold up the scene's first question of the retrace, and the intro's
+// waking too.
+function recordFrame(frame, rgba) {
+  state.frames.push(frame);
+  const picture = rgba.slice();
+  (window.requestIdleCallback ?? setTimeout)(() => frame.push(pictureHash(picture)));
+}
 
 // FNV-1a over the picture's red, green and blue bytes, as hex.
 function pictureHash(rgba) {
@@ -270,6 +282,7 @@ answerKeys.addEventListener('click', (event) => {
 againButton.addEventListener('click', () => start());
 
 function draw(now) {
+  frameClock.frameBegan(now);
   textScreen.draw(now);
   const suspended = running && audio.context !== null && audio.context.state === 'suspended';
   say(pageFailure || (suspended ? 'Press a key, click or tap to start the sound.' : ''));

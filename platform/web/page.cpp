@@ -9,9 +9,9 @@
 // JavaScript inside: laid out by hand, as clang-format would break its operators.
 // clang-format off
 EM_JS(void, PagePresent, (const uint8_t* rgba, int width, int height, double retrace, const char* screenHash,
-                         const char* dacHash), {
+                         const char* dacHash, int asWaitBegins), {
   Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, retrace,
-                      UTF8ToString(screenHash), UTF8ToString(dacHash));
+                      UTF8ToString(screenHash), UTF8ToString(dacHash), asWaitBegins !== 0);
 });
 EM_JS(int, PageCrtSize, (), {
   const size = Module.page.crtSize();
@@ -40,11 +40,12 @@ EM_JS(void, PageAudioHand, (const float* frames, int samples), {
   Module.page.audio.hand(HEAPF32.slice(frames >> 2, (frames >> 2) + samples));
 });
 EM_JS(void, PageAudioDrop, (), { Module.page.audio.drop(); });
-EM_JS(double, PageAudioHeardFrame, (), { return Module.page.audio.heardFrame(); });
+EM_JS(double, PageAudioHeardFrame, (double time), { return Module.page.audio.heardFrame(time); });
 EM_JS(double, PageAudioQueuedFrames, (), { return Module.page.audio.queuedFrames(); });
-EM_JS(void, PageAudioHeardRow, (double moduleFrame, int position, int row), {
-  Module.page.heardRow(moduleFrame, position, row);
+EM_JS(void, PageAudioHeardRow, (double moduleFrame, int position, int row, double time), {
+  Module.page.heardRow(moduleFrame, position, row, time);
 });
+EM_JS(double, PageNextFrameAt, (double time), { return Module.page.nextFrameAt(time); });
 EM_JS(void, PageAudioClose, (), { Module.page.audio.close(); });
 // clang-format on
 
@@ -63,12 +64,13 @@ void Hex(uint64_t value, char (&out)[17]) {
 
 }  // namespace
 
-void Present(const uint8_t* rgba, int width, int height, uint64_t retrace, uint64_t screenHash, uint64_t dacHash) {
+void Present(const uint8_t* rgba, int width, int height, uint64_t retrace, uint64_t screenHash, uint64_t dacHash,
+             bool asWaitBegins) {
   char screen[17];
   char dac[17];
   Hex(screenHash, screen);
   Hex(dacHash, dac);
-  PagePresent(rgba, width, height, double(retrace), screen, dac);
+  PagePresent(rgba, width, height, double(retrace), screen, dac, asWaitBegins ? 1 : 0);
 }
 
 void CrtSize(int* width, int* height) {
@@ -79,6 +81,7 @@ void CrtSize(int* width, int* height) {
 
 bool ExactClock() { return PageExactClock() != 0; }
 void Sleep(unsigned milliseconds) { PageSleep(int(milliseconds)); }
+double NextFrameAt(double time) { return PageNextFrameAt(time); }
 void SetVideoMode(uint8_t mode) { PageSetVideoMode(mode); }
 void WriteText(const char* text, size_t length) { PageWriteText(text, int(length)); }
 int TakeConsoleKey() { return PageTakeConsoleKey(); }
@@ -101,9 +104,11 @@ bool AudioAvailable() { return PageAudioAvailable() != 0; }
 bool AudioOpen(uint32_t rate, uint8_t channels) { return PageAudioOpen(int(rate), channels) != 0; }
 void AudioHand(const float* frames, size_t samples) { PageAudioHand(frames, int(samples)); }
 void AudioDrop() { PageAudioDrop(); }
-double AudioHeardFrame() { return PageAudioHeardFrame(); }
+double AudioHeardFrame(double time) { return PageAudioHeardFrame(time); }
 double AudioQueuedFrames() { return PageAudioQueuedFrames(); }
-void AudioHeardRow(double moduleFrame, int position, int row) { PageAudioHeardRow(moduleFrame, position, row); }
+void AudioHeardRow(double moduleFrame, int position, int row, double time) {
+  PageAudioHeardRow(moduleFrame, position, row, time);
+}
 void AudioClose() { PageAudioClose(); }
 
 }  // namespace page

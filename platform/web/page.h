@@ -17,10 +17,16 @@ bool ExactClock();
 // again and again (as browsers do with timers set from timers).
 void Sleep(unsigned milliseconds);
 
+// When the browser begins its first frame at or after the page time `time`
+// (emscripten_get_now's milliseconds): an image on the canvas by then goes to the
+// screen with that frame. `time` itself when the page draws no frames (a hidden tab).
+double NextFrameAt(double time);
+
 // ---- screen and console ----
 // The screen as `width` x `height` RGBA pixels, shown at once; `retrace` is the retrace
-// they are shown from.
-void Present(const uint8_t* rgba, int width, int height, uint64_t retrace, uint64_t screenHash, uint64_t dacHash);
+// they are shown from; `asWaitBegins`, whether they were taken as a retrace wait began.
+void Present(const uint8_t* rgba, int width, int height, uint64_t retrace, uint64_t screenHash, uint64_t dacHash,
+             bool asWaitBegins);
 // The size the page wants the CRT look drawn at (its canvas's device pixels), or 0 x 0
 // for the sharp look.
 void CrtSize(int* width, int* height);
@@ -49,14 +55,14 @@ bool AudioOpen(uint32_t rate, uint8_t channels);
 void AudioHand(const float* frames, size_t samples);
 // Drops what was handed and not yet played; it counts as played from now on.
 void AudioDrop();
-// The output frame being heard now, counted over all frames handed; -1 before the
-// first is heard.
-double AudioHeardFrame();
+// The output frame heard at the page time `time`, now or a moment ahead, counted over
+// all frames handed; -1 before the first is heard.
+double AudioHeardFrame(double time);
 // Frames handed that the output has not played yet.
 double AudioQueuedFrames();
-// The kit's answer on the wall clock: the module frame heard now and its row, noted by
-// a page that records (for the sync measurement).
-void AudioHeardRow(double moduleFrame, int position, int row);
+// The kit's answer on the wall clock: the module frame heard at the page time `time`
+// and its row, noted by a page that records (for the sync measurement).
+void AudioHeardRow(double moduleFrame, int position, int row, double time);
 void AudioClose();
 
 }  // namespace page

@@ -43,6 +43,7 @@ bool Exact() {
 std::array<uint8_t, kScreenBytes * 4> rgba;
 bool anyImagePublished = false;
 uint64_t lastPublishedRetrace = 0;
+bool waitingForRetrace = false;
 
 uint64_t RetraceNow() { return Exact() ? exactRetrace : timing::RetraceAt(timing::ElapsedSinceStart()); }
 
@@ -81,7 +82,9 @@ ImageHashes HashesNow() { return {HashBytes(VgaMemory(), kScreenBytes), HashByte
 
 ImageHashes published;  // of the image on the page, for telling a new image from the same again
 
-void PresentOnPage(const ImageHashes& hashes) {
+// `asWaitBegins`: taken as a retrace wait began, not at a look of the scene's own (for
+// the sync measurement, which tells a scene's new image from the last of the one before).
+void PresentOnPage(const ImageHashes& hashes, bool asWaitBegins = false) {
   const uint8_t* screen = VgaMemory();
   const uint8_t* dac = VgaDacComponents();
   lastPublishedRetrace = RetraceNow();
@@ -89,7 +92,7 @@ void PresentOnPage(const ImageHashes& hashes) {
   anyImagePublished = true;
   if (DrawCrt(screen, dac)) {
     page::Present(reinterpret_cast<const uint8_t*>(crtPixels.data()), crtLook->Width(), crtLook->Height(),
-                  lastPublishedRetrace, hashes.screen, hashes.dac);
+                  lastPublishedRetrace, hashes.screen, hashes.dac, asWaitBegins);
     return;
   }
   // The same expansion of the 6-bit colours as the capture's frames.
@@ -100,7 +103,8 @@ void PresentOnPage(const ImageHashes& hashes) {
     rgba[p * 4 + 2] = rgb[p * 3 + 2];
     rgba[p * 4 + 3] = 255;
   }
-  page::Present(rgba.data(), kScreenWidth, kScreenHeight, lastPublishedRetrace, hashes.screen, hashes.dac);
+  page::Present(rgba.data(), kScreenWidth, kScreenHeight, lastPublishedRetrace, hashes.screen, hashes.dac,
+                asWaitBegins);
 }
 
 // The keys the page got go to the keyboard controller, which holds a press until a
@@ -109,20 +113,21 @@ void DeliverKeys() {
   for (int byte; (byte = page::TakeScanCode()) >= 0;) LatchScanCode(uint8_t(byte));
 }
 
-// On the wall clock: the keys go to the keyboard controller; once a retrace has begun,
-// the image of that moment goes to the canvas, unless it is the one there already
-// (given as the frame's drawing ended): giving it again would only hold up the scene's
-// first question of the retrace.
-void FollowClock() {
+// On the wall clock, as in the window: the keys go to the keyboard controller, and the
+// main flow's first look in each retrace takes that retrace's image to the canvas (not
+// again when it is the one there already). A retrace wait looks when it begins, not
+// while it waits: the retrace it waited for takes its image at the scene's next look,
+// after the frame that the scene copies to the screen as soon as the wait is over.
+void FollowClock(bool asWaitBegins = false) {
   DeliverKeys();
-  if (CurrentVideoMode() != kGraphicsMode13h) return;
+  if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;
   if (anyImagePublished && RetraceNow() == lastPublishedRetrace) return;
   const ImageHashes now = HashesNow();
   if (anyImagePublished && now == published) {
     lastPublishedRetrace = RetraceNow();
     return;
   }
-  PresentOnPage(now);
+  PresentOnPage(now, asWaitBegins);
 }
 
 // Gives the browser its turn until `elapsed`, or for a moment when that has passed.
@@ -203,13 +208,16 @@ uint64_t BackendTicksDue() {
 
 void BackendWaitRetrace() {
   timing::StartClock();
-  // The frame drawn since the last retrace is finished: it is shown now.
-  if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage(HashesNow());
   if (Exact()) {
+    // The frame drawn since the last retrace is finished: it is shown now.
+    if (CurrentVideoMode() == kGraphicsMode13h) PresentOnPage(HashesNow());
     WaitOnExactClock();
-  } else {
-    WaitOnWallClock();
+    return;
   }
+  FollowClock(true);
+  waitingForRetrace = true;
+  WaitOnWallClock();
+  waitingForRetrace = false;
 }
 
 void BackendVideoModeChanging(uint8_t mode) {

@@ -7,10 +7,11 @@ picture off Xvfb's framebuffer. At the end it writes, on the steady clock
 (CLOCK_MONOTONIC, which Chromium's performance.now() also counts, from another start
 found here by round trips; Firefox counts on the same clock):
 
-  heard.log    the kit's answers: "<ns> <ns> <module frame> <position> <row>", as the
-               window's EMBERFOG_HEARD_LOG (the page answers for the moment it is asked)
+  heard.log    the kit's answers: "<asked ns> <for ns> <module frame> <position> <row>",
+               as the window's EMBERFOG_HEARD_LOG
   present.log  each image that reached the screen: "<seen ns> <retrace> <retrace began
-               ns> <drawn ns>", seen when sync-screen first saw it
+               ns> <1 if taken as a retrace wait began, else 0>", seen when sync-screen
+               first saw it
   drawn.txt    each image the page drew: "<ns> <retrace> <picture hash>"; screen.txt
                holds sync-screen's "<ns> <picture hash>" of each change on the screen
 
@@ -67,13 +68,13 @@ def picture_on_screen(browser):
 
 
 def seen_images(frames, polls, offset):
-    """Each image drawn that reached the screen: (seen ns, retrace, drawn ns)."""
+    """Each image drawn that reached the screen: (seen ns, retrace, taken as a wait began)."""
     by_hash = {}
     for ns, picture in polls:
         by_hash.setdefault(picture, []).append(ns)
     seen = []
     previous = None
-    for retrace, _screen, _dac, page_ms, picture in frames:
+    for retrace, _screen, _dac, page_ms, as_wait_began, picture in frames:
         if picture == previous:
             continue  # the same image again: nothing new to see
         previous = picture
@@ -81,7 +82,7 @@ def seen_images(frames, polls, offset):
         times = by_hash.get(picture, [])
         at = bisect.bisect_left(times, drawn + EARLIEST_SEEN_NS)
         if at < len(times) and times[at] < drawn + LATEST_SEEN_NS:
-            seen.append((times[at], retrace, drawn))
+            seen.append((times[at], retrace, as_wait_began))
     return seen
 
 
@@ -128,28 +129,27 @@ def main():
         site.close()
 
     with open(os.path.join(args.out, "heard.log"), "w") as log:
-        for page_ms, frame, position, row in record["heard"]:
-            ns = round(page_ms * 1e6 + offset)
-            log.write(f"{ns} {ns} {round(frame)} {position} {row}\n")
+        for page_ms, frame, position, row, for_ms in record["heard"]:
+            log.write(f"{round(page_ms * 1e6 + offset)} {round(for_ms * 1e6 + offset)} {round(frame)} {position} {row}\n")
     polls = []
     with open(polls_path) as lines:
         for line in lines:
             ns, picture = line.split()
             polls.append((int(ns), picture))
     with open(os.path.join(args.out, "drawn.txt"), "w") as log:
-        for retrace, _screen, _dac, page_ms, picture in record["frames"]:
+        for retrace, _screen, _dac, page_ms, _as_wait_began, picture in record["frames"]:
             log.write(f"{round(page_ms * 1e6 + offset)} {retrace} {picture}\n")
     seen = seen_images(record["frames"], polls, offset)
     clock_start = record["graphicsAt"] * 1e6 + offset
     with open(os.path.join(args.out, "present.log"), "w") as log:
-        for seen_ns, retrace, drawn in seen:
-            log.write(f"{seen_ns} {retrace} {round(clock_start + retrace * RETRACE_NS)} {round(drawn)}\n")
+        for seen_ns, retrace, as_wait_began in seen:
+            log.write(f"{seen_ns} {retrace} {round(clock_start + retrace * RETRACE_NS)} {int(as_wait_began)}\n")
     audio = record["audio"]
     print(f"{version}: {audio['path']}, heard clock by {audio['clock']}, "
           f"{audio.get('latencyMs')} ms between the sound rendered and heard at the end")
     print(f"performance.now() against the steady clock: found to {trip / 1e6:.2f} ms, "
           f"moved {(offset_after - offset) / 1e6:+.2f} ms over the run (found to {trip_after / 1e6:.2f} ms)")
-    distinct = sum(1 for i, f in enumerate(record["frames"]) if i == 0 or f[4] != record["frames"][i - 1][4])
+    distinct = sum(1 for i, f in enumerate(record["frames"]) if i == 0 or f[5] != record["frames"][i - 1][5])
     print(f"images drawn: {len(record['frames'])} ({distinct} new), seen on the screen: {len(seen)}; "
           f"screen changes seen: {len(polls)}")
     print(escape_ns)

@@ -1,15 +1,17 @@
 // The kit's web output: the page's Web Audio output. The module is rendered on the
 // main flow whenever the intro waits, a little ahead of what is heard, and handed to
-// the page; each row start is noted by its output frame. The page tells the frame being
-// heard from the audio context's output timestamps, and the newest row start at or
-// before it is the row heard. On the page's exact clock the row heard is that of
-// rate / 70 frames a retrace instead, as in the capture. No Sound: the module is
+// the page; each row start is noted by its output frame. The page tells the frame heard
+// from the audio context's output timestamps, at the moment the image being drawn will
+// reach the screen, and the newest row start at or before it is the row heard. On the
+// page's exact clock the row heard is that of rate / 70 frames a retrace instead, as in
+// the capture. No Sound: the module is
 // rendered as far as the clock has come, and goes nowhere.
 #include <emscripten.h>
 
 #include <cstring>
 #include <vector>
 
+#include "platform/common/clock.h"
 #include "platform/pc.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
@@ -81,6 +83,19 @@ bool KeepAhead() {
 // The module's frame heard now by the exact clock: rate / 70 frames a retrace.
 uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / kRetracesPerSecond; }
 
+// The moment the image being drawn now reaches the screen: the page puts it on the
+// canvas at the main flow's first look in the next retrace, and the browser takes it
+// to the screen with its first frame that begins after that. A scene asks the music
+// before it draws, so a cue counts as reached when its row will be heard by the time
+// its image is shown. The browser's own way from a frame's start to the screen (its
+// compositing) it does not tell, and is not counted.
+double ShownAt(double now) {
+  if (!timing::ClockStarted()) return now;
+  const int64_t elapsed = timing::ElapsedSinceStart();
+  const int64_t toNextRetrace = timing::RetraceStart(timing::RetraceAt(elapsed) + 1) - elapsed;
+  return page::NextFrameAt(now + double(toNextRetrace) / 1e6);
+}
+
 SongPosition HeardRow() {
   if (!outputOpen) {
     if (web::ExactClock()) return silentPlayback.AdvanceTo(ExactModuleFrame(), {});
@@ -95,10 +110,11 @@ SongPosition HeardRow() {
     return SongPosition{row.position, row.row};
   }
   // Before the module's first frame is heard, the song stands at its start.
-  const double heard = page::AudioHeardFrame();
+  const double at = ShownAt(emscripten_get_now());
+  const double heard = page::AudioHeardFrame(at);
   if (heard >= 0) {
     rowLog.NewestAtOrBefore(uint64_t(heard), &row);
-    page::AudioHeardRow(heard - double(moduleStartFrame), row.position, row.row);
+    page::AudioHeardRow(heard - double(moduleStartFrame), row.position, row.row, at);
   }
   return SongPosition{row.position, row.row};
 }

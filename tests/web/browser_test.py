@@ -14,11 +14,11 @@ shortcuts left to the browser; on a touch screen, the dialog answered by taps; t
 canvas at the end of the opening fade equal to the capture's frame, and in the CRT look
 at 1280x960 the capture's CRT frame byte for byte; fullscreen by F11; every frame up to
 the first cue one of the capture's; the audio context running and taking samples,
-through the AudioWorklet and the ScriptProcessor; a hidden tab drawing nothing while
-the intro keeps time by the sound; Escape, the farewell, and play again. On the exact
-clock (?exact): every frame equal
-to the capture's at its retrace, the golden ones of every scene among them, and the
-farewell at the end of the music. And missing and broken data files, each ending
+through the AudioWorklet and the ScriptProcessor; the browser's next frame foretold; a
+hidden tab drawing nothing while the intro keeps time by the sound; Escape, the
+farewell, and play again. On the exact clock (?exact): every frame equal to the
+capture's at its retrace, the golden ones of every scene among them, and the farewell
+at the end of the music. And missing and broken data files, each ending
 with the native program's line, naming the address the page fetched from."""
 import argparse
 import hashlib
@@ -199,9 +199,11 @@ def canvas_rgb(browser, canvas="screen"):
 
 def check_opening_canvas(browser, title):
     # The picture is fully faded in from frame 253 and held unchanged to frame 375.
-    browser.wait_for("emberfog.lastRetrace >= 300", 30, "the end of the opening fade")
+    # An image that does not change is not drawn again: the retrace is the page clock's.
+    now = "Math.floor((performance.now() - emberfog.graphicsAt) * 70 / 1000)"
+    browser.wait_for(f"{now} >= 300", 30, "the end of the opening fade")
     shown = canvas_rgb(browser)
-    retrace = browser.evaluate("emberfog.lastRetrace")
+    retrace = browser.evaluate(now)
     check(253 <= retrace <= TITLE_FRAME and shown == title,
           f"the canvas at the end of the opening fade (retrace {retrace}) is the capture's frame {TITLE_FRAME}")
 
@@ -340,6 +342,24 @@ def check_audio(browser, path):
           f"and took {after - before} frames in 1 s")
 
 
+def check_frame_clock(browser):
+    """The page foretells when the browser's next frame begins, from the frames so far:
+    the first at or after a moment, on the display's beat, which one skipped frame does
+    not move; the moment itself before any frame and once frames stop coming."""
+    cases = browser.evaluate("""(async () => {
+        const { FrameClock } = await import('./frame-clock.js');
+        const clock = new FrameClock();
+        const results = [['before any frame', clock.nextAt(100), 100]];
+        for (const t of [0, 16.7, 33.4, 66.8, 83.5]) clock.frameBegan(t);
+        results.push(['between frames', clock.nextAt(90), 100.2],
+                     ['on a frame', clock.nextAt(100.2), 100.2],
+                     ['before the latest frame', clock.nextAt(80), 83.5],
+                     ['frames stopped', clock.nextAt(83.5 + 5 * 16.7), 83.5 + 5 * 16.7]);
+        return results; })()""")
+    wrong = [f"{name}: {got} for {expected}" for name, got, expected in cases if abs(got - expected) > 1e-6]
+    check(not wrong, "the browser's next frame foretold" + (": " + "; ".join(wrong) if wrong else ""))
+
+
 def check_frames_follow_capture(browser, reference):
     """Each frame shown before the first cue is one of the capture's, at or after its own
     retrace; the scene only falls behind, by the retraces skipped."""
@@ -358,7 +378,7 @@ def check_frames_follow_capture(browser, reference):
     skipped = shown[-1] + 1 - len(shown)
     check(not strangers and len(shown) > FIRST_CUE_RETRACE // 2,
           f"on the wall clock the {len(shown)} frames before the first cue are the capture's "
-          f"({skipped} retraces skipped, at most {max(lags, default=0)} behind)"
+          f"({skipped} retraces skipped or unchanged, at most {max(lags, default=0)} behind)"
           + (f"; {len(strangers)} are not, from retrace {strangers[0]}" if strangers else ""))
 
 
@@ -404,6 +424,7 @@ def wall_clock_run(site, site_dir, capture, shots):
         check_fullscreen(browser)
         check_mute_key(browser)
         check_audio(browser, "AudioWorklet")
+        check_frame_clock(browser)
         check_hidden_tab(browser)
         browser.wait_for(f"emberfog.lastRetrace >= {FIRST_CUE_RETRACE}", 60, "the first cue")
         check_frames_follow_capture(browser, capture.frame_hashes())

@@ -56,9 +56,9 @@ struct Present {
   long long ns;
   long long retrace;
   long long beganNs;  // when that retrace began, on the steady clock
-  // When the program drew it, where that is not its retrace's start (the web page puts
-  // an image up as soon as it is drawn, within the retrace): a fourth column.
-  std::optional<long long> drawnNs;
+  // Taken as a retrace wait began (the page says so in a fourth column): the last image
+  // of a scene that went on to draw and wait before showing its next one.
+  bool asWaitBegan = false;
 };
 
 // A moment the intro shows something new because the song reached a row.
@@ -68,9 +68,12 @@ struct Cue {
 };
 
 // The scenes' visible cues. Each shows first in the image of the retrace after the one
-// in which the scene asked: the window takes a retrace's image at the main flow's first
-// look in it, after the frame drawn in the retrace before has been copied to the screen
-// (point cloud, melting disk) and before the screen is drawn on directly (the spray).
+// in which the scene asked: the window and the page take a retrace's image at the main
+// flow's first look in it, after the frame drawn in the retrace before has been copied
+// to the screen (point cloud, melting disk) and before the screen is drawn on directly
+// (the spray). The spray shows its first frame after a retrace wait: where its setup
+// runs into the next retrace, the image taken as that wait begins is still the melting
+// disk's last, and is passed over.
 const Cue kCues[] = {
     {kTopBandCue, "top band appears"},
     {kBottomBandCue, "bottom band appears"},
@@ -280,9 +283,9 @@ std::vector<Present> ReadPresents(const std::string& path) {
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     Present p;
-    long long drawn;
     if (!(fields >> p.ns >> p.retrace >> p.beganNs)) continue;
-    if (fields >> drawn) p.drawnNs = drawn;
+    int asWaitBegan = 0;
+    if (fields >> asWaitBegan) p.asWaitBegan = asWaitBegan != 0;
     presents.push_back(p);
   }
   return presents;
@@ -367,12 +370,9 @@ int main(int argc, char** argv) {
       return !Before(a.position, a.row, cue.at.position, cue.at.row) && a.position >= 1;
     });
     if (asked == answers.end() || presents.empty()) continue;
-    // The window shows what a scene drew at the next retrace; the page as soon as it is
-    // drawn, so there the first image drawn after the answer shows the cue.
     const long long retrace = (long long)std::floor((double(asked->askNs) - clockStartNs) / kRetraceNs) + 1;
-    auto shown = std::find_if(presents.begin(), presents.end(), [&](const Present& p) {
-      return p.drawnNs ? *p.drawnNs >= asked->askNs : p.retrace >= retrace;
-    });
+    auto shown = std::find_if(presents.begin(), presents.end(),
+                              [&](const Present& p) { return p.retrace >= retrace && !p.asWaitBegan; });
     if (shown == presents.end()) continue;
     const double after = (double(shown->ns) - heardNs) / 1e6;
     lateness.push_back(after);
