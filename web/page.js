@@ -58,7 +58,7 @@ let pageFailure = '';
 // wait began, picture hash] of each image shown, the first two hashes as the capture
 // tool's, the last over its RGB bytes (FNV-1a, as sync-screen takes it off the screen); `heard` holds the kit's
 // answers, [page time, module frame heard, position, row, page time answered for];
-// `graphicsAt` is the page time at which the graphics, and their retrace clock, began.
+// `graphicsAt` is the page time at which the graphics' retrace clock began.
 // `drawn` counts the images put on the canvas.
 const state = {
   runs: 0, ended: null, exitCode: null, presents: 0, framesShown: 0, drawn: 0, lastRetrace: -1,
@@ -73,7 +73,6 @@ window.emberfog = state;
 
 function showMode(mode) {
   videoMode = mode;
-  if (mode === kGraphicsMode && !graphicsShown) state.graphicsAt = performance.now();
   if (mode === kGraphicsMode) graphicsShown = true;
   screenCanvas.hidden = mode !== kGraphicsMode;
   textCanvas.hidden = mode === kGraphicsMode;
@@ -107,6 +106,7 @@ const page = {
   },
   nextFrameAt: (time) => frameClock.nextAt(time),
   setVideoMode: showMode,
+  retraceClockStarted(time) { state.graphicsAt = time; },
   writeText(bytes) { textScreen.write(bytes); },
   dataFolderAddress() { return new URL('.', document.baseURI).href; },
   fetchFailure(name) { return downloads.find((d) => d.name === name)?.failure ?? ''; },
@@ -282,7 +282,7 @@ answerKeys.addEventListener('click', (event) => {
 againButton.addEventListener('click', () => start());
 
 function draw(now) {
-  frameClock.frameBegan(now);
+  frameClock.frameBegan(now, performance.now());
   textScreen.draw(now);
   const suspended = running && audio.context !== null && audio.context.state === 'suspended';
   say(pageFailure || (suspended ? 'Press a key, click or tap to start the sound.' : ''));

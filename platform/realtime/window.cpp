@@ -31,10 +31,10 @@
 
 #include "platform/common/clock.h"
 #include "platform/common/frame_image.h"
+#include "platform/common/present_delay.h"
 #include "platform/pc.h"
 #include "platform/realtime/display_loss.h"
 #include "platform/realtime/display_server.h"
-#include "platform/realtime/present_delay.h"
 #include "platform/realtime/present_log.h"
 #include "platform/realtime/scan_codes.h"
 #include "platform/realtime/window_drawing.h"
@@ -305,7 +305,7 @@ void RunPresenter(WindowSettings settings) {
     } else if (imageChanged || windowChanged) {
       if (Present(presentation, imageChanged, windowChanged) && imageChanged &&
           presentation.drawing.RedrawnRows() >= kBroadChangeRows) {
-        RecordPresentDelay(
+        timing::RecordPresentDelay(
             std::max<int64_t>(0, timing::ElapsedSinceStart() - timing::RetraceStart(presentation.shown->retrace)));
       }
     }
@@ -329,7 +329,7 @@ bool OpenWindow(std::string* error, const WindowSettings& settings) {
     newestImage->pixels.fill(0);
   }
   presentedImages = 0;
-  ForgetPresentDelays();
+  timing::ForgetPresentDelays();
   try {
     presenter = std::thread(RunPresenter, settings);
   } catch (const std::system_error& e) {

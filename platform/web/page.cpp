@@ -20,6 +20,7 @@ EM_JS(int, PageCrtSize, (), {
 EM_JS(int, PageExactClock, (), { return Module.page.exactClock ? 1 : 0; });
 EM_ASYNC_JS(void, PageSleep, (int milliseconds), { await Module.page.sleep(milliseconds); });
 EM_JS(void, PageSetVideoMode, (int mode), { Module.page.setVideoMode(mode); });
+EM_JS(void, PageRetraceClockStarted, (double time), { Module.page.retraceClockStarted(time); });
 EM_JS(void, PageWriteText, (const char* text, int length), {
   Module.page.writeText(HEAPU8.slice(text, text + length));
 });
@@ -83,6 +84,7 @@ bool ExactClock() { return PageExactClock() != 0; }
 void Sleep(unsigned milliseconds) { PageSleep(int(milliseconds)); }
 double NextFrameAt(double time) { return PageNextFrameAt(time); }
 void SetVideoMode(uint8_t mode) { PageSetVideoMode(mode); }
+void RetraceClockStarted(double time) { PageRetraceClockStarted(time); }
 void WriteText(const char* text, size_t length) { PageWriteText(text, int(length)); }
 int TakeConsoleKey() { return PageTakeConsoleKey(); }
 int TakeScanCode() { return PageTakeScanCode(); }

@@ -31,6 +31,9 @@ void Present(const uint8_t* rgba, int width, int height, uint64_t retrace, uint6
 // for the sharp look.
 void CrtSize(int* width, int* height);
 void SetVideoMode(uint8_t mode);
+// The retraces are counted from the page time `time` (emscripten_get_now's
+// milliseconds), for a page that records.
+void RetraceClockStarted(double time);
 void WriteText(const char* text, size_t length);
 // The next character typed on the text screen, or -1 when none is waiting.
 int TakeConsoleKey();

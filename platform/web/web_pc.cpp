@@ -7,6 +7,8 @@
 // and a retrace the page was woken too late for is skipped. The exact clock, as in the
 // capture: every wait is one retrace, none is skipped (a late page catches up), the
 // ticks come by the retrace count, and keys are pressed as a retrace begins.
+#include <emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "platform/common/crt_look.h"
 #include "platform/common/frame_image.h"
 #include "platform/common/machine.h"
+#include "platform/common/present_delay.h"
 #include "platform/pc.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
@@ -115,9 +118,10 @@ void DeliverKeys() {
 
 // On the wall clock, as in the window: the keys go to the keyboard controller, and the
 // main flow's first look in each retrace takes that retrace's image to the canvas (not
-// again when it is the one there already). A retrace wait looks when it begins, not
-// while it waits: the retrace it waited for takes its image at the scene's next look,
-// after the frame that the scene copies to the screen as soon as the wait is over.
+// again when it is the one there already), noting how long after the retrace began it
+// got there. A retrace wait looks when it begins, not while it waits: the retrace it
+// waited for takes its image at the scene's next look, after the frame that the scene
+// copies to the screen as soon as the wait is over.
 void FollowClock(bool asWaitBegins = false) {
   DeliverKeys();
   if (CurrentVideoMode() != kGraphicsMode13h || waitingForRetrace) return;
@@ -128,6 +132,8 @@ void FollowClock(bool asWaitBegins = false) {
     return;
   }
   PresentOnPage(now, asWaitBegins);
+  timing::RecordPresentDelay(
+      std::max<int64_t>(0, timing::ElapsedSinceStart() - timing::RetraceStart(lastPublishedRetrace)));
 }
 
 // Gives the browser its turn until `elapsed`, or for a moment when that has passed.
@@ -227,6 +233,8 @@ void BackendVideoModeChanging(uint8_t mode) {
   if (mode == kGraphicsMode13h) {
     timing::StartClock();
     anyImagePublished = false;
+    timing::ForgetPresentDelays();
+    page::RetraceClockStarted(emscripten_get_now() - double(timing::ElapsedSinceStart()) / kNanosecondsPerMillisecond);
   }
   page::SetVideoMode(mode);
 }

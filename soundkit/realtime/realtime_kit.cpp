@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/common/clock.h"
+#include "platform/common/present_delay.h"
 #include "platform/pc.h"
-#include "platform/realtime/present_delay.h"
 #include "soundkit/kit_error.h"
 #include "soundkit/kit_state.h"
 #include "soundkit/output_format.h"
@@ -116,7 +116,7 @@ void CloseOutput() {
 int64_t ShownAt(int64_t now) {
   if (!timing::ClockStarted()) return now;
   const int64_t elapsed = timing::ElapsedSinceStart();
-  return now + timing::RetraceStart(timing::RetraceAt(elapsed) + 1) - elapsed + realtime::TypicalPresentDelay();
+  return now + timing::RetraceStart(timing::RetraceAt(elapsed) + 1) - elapsed + timing::TypicalPresentDelay();
 }
 
 // The song on the clock alone, from its frame `frame` heard at `atNs`: nothing is

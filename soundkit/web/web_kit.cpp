@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/common/clock.h"
+#include "platform/common/present_delay.h"
 #include "platform/pc.h"
 #include "platform/web/page.h"
 #include "platform/web/web.h"
@@ -84,16 +85,17 @@ bool KeepAhead() {
 uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / kRetracesPerSecond; }
 
 // The moment the image being drawn now reaches the screen: the page puts it on the
-// canvas at the main flow's first look in the next retrace, and the browser takes it
-// to the screen with its first frame that begins after that. A scene asks the music
-// before it draws, so a cue counts as reached when its row will be heard by the time
-// its image is shown. The browser's own way from a frame's start to the screen (its
-// compositing) it does not tell, and is not counted.
+// canvas at the main flow's first look in the next retrace, the time the latest images
+// took to get there after their retrace began, and the browser takes it to the screen
+// with its next frame. A scene asks the music before it draws, so a cue counts as
+// reached when its row will be heard by the time its image is shown. The browser's own
+// way from a frame's start to the screen (its compositing) it does not tell, and is not
+// counted.
 double ShownAt(double now) {
   if (!timing::ClockStarted()) return now;
   const int64_t elapsed = timing::ElapsedSinceStart();
-  const int64_t toNextRetrace = timing::RetraceStart(timing::RetraceAt(elapsed) + 1) - elapsed;
-  return page::NextFrameAt(now + double(toNextRetrace) / 1e6);
+  const int64_t onCanvas = timing::RetraceStart(timing::RetraceAt(elapsed) + 1) + timing::TypicalPresentDelay();
+  return page::NextFrameAt(now + double(onCanvas - elapsed) / 1e6);
 }
 
 SongPosition HeardRow() {

@@ -343,16 +343,19 @@ def check_audio(browser, path):
 
 
 def check_frame_clock(browser):
-    """The page foretells when the browser's next frame begins, from the frames so far:
-    the first at or after a moment, on the display's beat, which one skipped frame does
-    not move; the moment itself before any frame and once frames stop coming."""
+    """The page foretells which of the browser's frames takes an image put on the canvas
+    at a moment: the first whose callbacks come after it, on the display's beat, which
+    one skipped frame or one late callback does not move; the moment itself before any
+    frame and once frames stop coming."""
     cases = browser.evaluate("""(async () => {
         const { FrameClock } = await import('./frame-clock.js');
         const clock = new FrameClock();
         const results = [['before any frame', clock.nextAt(100), 100]];
-        for (const t of [0, 16.7, 33.4, 66.8, 83.5]) clock.frameBegan(t);
+        for (const t of [0, 16.7, 33.4, 66.8, 83.5]) clock.frameBegan(t, t + (t === 33.4 ? 9 : 1));
         results.push(['between frames', clock.nextAt(90), 100.2],
-                     ['on a frame', clock.nextAt(100.2), 100.2],
+                     ['as a frame begins', clock.nextAt(100.2), 100.2],
+                     ['before its callbacks', clock.nextAt(101.1), 100.2],
+                     ['after them', clock.nextAt(101.3), 116.9],
                      ['before the latest frame', clock.nextAt(80), 83.5],
                      ['frames stopped', clock.nextAt(83.5 + 5 * 16.7), 83.5 + 5 * 16.7]);
         return results; })()""")

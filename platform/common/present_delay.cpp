@@ -1,12 +1,12 @@
-#include "platform/realtime/present_delay.h"
+#include "platform/common/present_delay.h"
 
 #include <algorithm>
 #include <atomic>
 
-namespace realtime {
+namespace timing {
 
 namespace {
-PresentDelays delays;  // the presenter's own
+PresentDelays delays;  // the window's presenter's, or the page's
 std::atomic<int64_t> typical{0};
 }  // namespace
 
@@ -35,4 +35,4 @@ void ForgetPresentDelays() {
 
 int64_t TypicalPresentDelay() { return typical.load(std::memory_order_relaxed); }
 
-}  // namespace realtime
+}  // namespace timing

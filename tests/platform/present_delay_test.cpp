@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/realtime/present_delay.h"
+#include "platform/common/present_delay.h"
 
 namespace {
 
@@ -28,17 +28,17 @@ TEST(PresentDelays, TheMedianOfTheLatestPresents) {
        1 * kMs},
   };
   for (const Case& c : cases) {
-    realtime::PresentDelays delays;
+    timing::PresentDelays delays;
     for (const int64_t delay : c.delays) delays.Record(delay);
     EXPECT_EQ(delays.Typical(), c.typical) << c.what;
   }
 }
 
 TEST(PresentDelays, ForgottenWhenTheWindowOpensAgain) {
-  realtime::RecordPresentDelay(5 * kMs);
-  EXPECT_EQ(realtime::TypicalPresentDelay(), 5 * kMs);
-  realtime::ForgetPresentDelays();
-  EXPECT_EQ(realtime::TypicalPresentDelay(), 0);
+  timing::RecordPresentDelay(5 * kMs);
+  EXPECT_EQ(timing::TypicalPresentDelay(), 5 * kMs);
+  timing::ForgetPresentDelays();
+  EXPECT_EQ(timing::TypicalPresentDelay(), 0);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-// How late the window's images reach the screen. A retrace's image is taken when the
-// main flow first looks in that retrace, then scaled and put up by the presenter: it
-// is seen a millisecond or so after its retrace began, more in a scene that looks
-// late. The sound kit adds this delay to the moment it answers for, so a cue's image
-// is put up as its row is heard, not that much after.
+// How late a retrace's image is put up: taken when the main flow first looks in that
+// retrace, then scaled and put up by the window's presenter, or drawn on the page's
+// canvas, a millisecond or so after its retrace began, more in a scene that looks late
+// or in a look that costs more. The sound kit adds this delay to the moment it answers
+// for, so a cue's image is put up as its row is heard, not that much after.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace realtime {
+namespace timing {
 
 // The latest delays and their median: the delay a scene keeps from frame to frame,
 // which one stalled present does not move.
@@ -25,10 +25,10 @@ class PresentDelays {
   size_t count_ = 0;  // recorded so far, of which the last kKept are kept
 };
 
-// The presenter: a new image has reached the screen `delayNs` after its retrace began.
+// A new image has been put up `delayNs` after its retrace began.
 void RecordPresentDelay(int64_t delayNs);
 void ForgetPresentDelays();
 // Any thread: the typical delay of the latest presents; 0 before any.
 int64_t TypicalPresentDelay();
 
-}  // namespace realtime
+}  // namespace timing
