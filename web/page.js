@@ -56,8 +56,9 @@ let pageFailure = '';
 // What the page shows of itself, for a test or an embedding page. With ?record,
 // `frames` holds [retrace, screen hash, colour table hash, page time, taken as a retrace
 // wait began, picture hash] of each image shown, the first two hashes as the capture
-// tool's, the last over its RGB bytes (FNV-1a, as sync-screen takes it off the screen); `heard` holds the kit's
-// answers, [page time, module frame heard, position, row, page time answered for];
+// tool's, the last over its RGB bytes (FNV-1a, as sync-screen takes it off the screen);
+// `heard` holds the kit's answers, [page time, module frame heard, position, row, page
+// time answered for];
 // `graphicsAt` is the page time at which the graphics' retrace clock began.
 // `drawn` counts the images put on the canvas.
 const state = {

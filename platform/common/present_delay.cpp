@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/common/clock.h"
+
 namespace timing {
 
 namespace {
@@ -34,5 +36,11 @@ void ForgetPresentDelays() {
 }
 
 int64_t TypicalPresentDelay() { return typical.load(std::memory_order_relaxed); }
+
+int64_t UntilNextImagePutUp() {
+  if (!ClockStarted()) return 0;
+  const int64_t elapsed = ElapsedSinceStart();
+  return RetraceStart(RetraceAt(elapsed) + 1) - elapsed + TypicalPresentDelay();
+}
 
 }  // namespace timing

@@ -30,5 +30,8 @@ void RecordPresentDelay(int64_t delayNs);
 void ForgetPresentDelays();
 // Any thread: the typical delay of the latest presents; 0 before any.
 int64_t TypicalPresentDelay();
+// From now to the moment the image drawn now is put up: the start of the next retrace
+// plus the typical delay; 0 before the retraces run.
+int64_t UntilNextImagePutUp();
 
 }  // namespace timing

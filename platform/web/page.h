@@ -17,9 +17,10 @@ bool ExactClock();
 // again and again (as browsers do with timers set from timers).
 void Sleep(unsigned milliseconds);
 
-// When the browser begins its first frame at or after the page time `time`
-// (emscripten_get_now's milliseconds): an image on the canvas by then goes to the
-// screen with that frame. `time` itself when the page draws no frames (a hidden tab).
+// When the browser's frame that takes an image put on the canvas at the page time
+// `time` (emscripten_get_now's milliseconds) begins: the first frame whose work on the
+// page's thread comes after it. `time` itself when the page draws no frames (a hidden
+// tab).
 double NextFrameAt(double time);
 
 // ---- screen and console ----

@@ -113,11 +113,7 @@ void CloseOutput() {
 // retraces run, plus the time the window takes to put an image up. A scene asks the
 // music before it draws, so a cue counts as reached when its row will be heard by the
 // time its image is shown.
-int64_t ShownAt(int64_t now) {
-  if (!timing::ClockStarted()) return now;
-  const int64_t elapsed = timing::ElapsedSinceStart();
-  return now + timing::RetraceStart(timing::RetraceAt(elapsed) + 1) - elapsed + timing::TypicalPresentDelay();
-}
+int64_t ShownAt(int64_t now) { return now + timing::UntilNextImagePutUp(); }
 
 // The song on the clock alone, from its frame `frame` heard at `atNs`: nothing is
 // rendered, the rows come from its timeline.

@@ -4,8 +4,8 @@
 // from the audio context's output timestamps, at the moment the image being drawn will
 // reach the screen, and the newest row start at or before it is the row heard. On the
 // page's exact clock the row heard is that of rate / 70 frames a retrace instead, as in
-// the capture. No Sound: the module is
-// rendered as far as the clock has come, and goes nowhere.
+// the capture. No Sound: the module is rendered as far as the clock has come, and goes
+// nowhere.
 #include <emscripten.h>
 
 #include <cstring>
@@ -93,9 +93,7 @@ uint64_t ExactModuleFrame() { return web::ExactRetrace() * render.rate / kRetrac
 // counted.
 double ShownAt(double now) {
   if (!timing::ClockStarted()) return now;
-  const int64_t elapsed = timing::ElapsedSinceStart();
-  const int64_t onCanvas = timing::RetraceStart(timing::RetraceAt(elapsed) + 1) + timing::TypicalPresentDelay();
-  return page::NextFrameAt(now + double(onCanvas - elapsed) / 1e6);
+  return page::NextFrameAt(now + double(timing::UntilNextImagePutUp()) / 1e6);
 }
 
 SongPosition HeardRow() {
